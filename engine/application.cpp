@@ -1,0 +1,213 @@
+#include "engine/application.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "engine/assets.hpp"
+#include "engine/input.hpp"
+#include "engine/renderer.hpp"
+#include "engine/sound_system.hpp"
+
+namespace engine {
+
+namespace {
+Application* current = nullptr;
+}
+
+Application::Application() {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK | SDL_INIT_TIMER) != 0)
+    throw std::runtime_error(std::string("Could not start SDL: ") + SDL_GetError());
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  TTF_Init();
+  input_ = std::make_unique<Input>();
+  sound_ = std::make_unique<SoundSystem>();
+  current = this;
+}
+
+Application::~Application() {
+  assets_.reset();
+  sound_.reset();
+  input_.reset();
+  renderer_.reset();
+  if (window_) SDL_DestroyWindow(window_);
+  TTF_Quit();
+  IMG_Quit();
+  SDL_Quit();
+  if (current == this) current = nullptr;
+}
+
+Application* Application::instance() { return current; }
+
+std::string Application::applicationDirectory() {
+  std::string dir = directoryOverride_;
+  if (!dir.empty()) {
+    if (dir.back() != '/') dir += '/';
+    return dir;
+  }
+  if (char* base = SDL_GetBasePath()) {
+    dir = base;
+    SDL_free(base);
+  }
+  if (dir.empty() || (dir.back() != '/' && dir.back() != '\\')) dir += '/';
+  return dir;
+}
+
+void Application::setMeta(const std::string& key, const std::string& value) {
+  for (auto& [k, v] : meta_) {
+    if (k == key) {
+      v = value;
+      return;
+    }
+  }
+  meta_.emplace_back(key, value);
+}
+
+std::string Application::metaValue(const std::string& key) const {
+  for (const auto& [k, v] : meta_)
+    if (k == key) return v;
+  return {};
+}
+
+void Application::createWindow(const WindowAttributes& a) {
+  attributes_ = a;
+  Uint32 flags = 0;
+  if (a.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (a.borderless) flags |= SDL_WINDOW_BORDERLESS;
+  if (a.hidden) flags |= SDL_WINDOW_HIDDEN;
+  if (a.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+  if (a.minimized) flags |= SDL_WINDOW_MINIMIZED;
+  if (a.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (a.alwaysOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+  if (a.allowHighDPI) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+  const int w = a.width.value_or(1280) > 0 ? a.width.value_or(1280) : 1280;
+  const int h = a.height.value_or(720) > 0 ? a.height.value_or(720) : 720;
+  const int x = a.x ? *a.x : SDL_WINDOWPOS_UNDEFINED;
+  const int y = a.y ? *a.y : SDL_WINDOWPOS_UNDEFINED;
+  window_ = SDL_CreateWindow(a.title.c_str(), x, y, w, h, flags);
+  if (!window_) throw std::runtime_error(std::string("Could not open the window: ") + SDL_GetError());
+
+  // Smooth scaling of the game area into the window.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  const bool wantSoftware = !a.context.hardware || a.context.type.value_or("") == "software";
+  SDL_Renderer* r = nullptr;
+  if (!wantSoftware) {
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (a.context.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
+    r = SDL_CreateRenderer(window_, -1, rflags);
+  }
+  if (!r) {
+    r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    software_ = true;
+  }
+  if (!r) throw std::runtime_error(std::string("Could not make a renderer: ") + SDL_GetError());
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) software_ = true;
+  renderer_ = std::make_unique<Renderer>(r);
+  int ww = 0, wh = 0;
+  SDL_GetRendererOutputSize(r, &ww, &wh);
+  renderer_->setViewSize(ww, wh);
+  sound_->init(applicationDirectory());
+  assets_ = std::make_unique<Assets>(applicationDirectory(), renderer_.get(), sound_.get());
+}
+
+void Application::setLogicalSize(int width, int height) {
+  if (!renderer_) return;
+  SDL_RenderSetLogicalSize(renderer_->raw(), width, height);
+  renderer_->setViewSize(width, height);
+}
+
+void Application::windowSize(int& width, int& height) const {
+  width = height = 0;
+  if (window_) SDL_GetWindowSize(window_, &width, &height);
+}
+
+void Application::setWindowSize(int width, int height) {
+  if (window_) SDL_SetWindowSize(window_, width, height);
+}
+
+bool Application::fullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Application::setFullscreen(bool on) {
+  if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void Application::setCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+bool Application::pumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        quit_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+        break;
+      default:
+        input_->handleEvent(e);
+        break;
+    }
+  }
+  return !quit_;
+}
+
+void Application::present() {
+  if (renderer_) SDL_RenderPresent(renderer_->raw());
+}
+
+int Application::exec() {
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  const int fps = attributes_.frameRate > 0 ? attributes_.frameRate : 60;
+  const double period = 1.0 / fps;
+  Uint64 last = SDL_GetPerformanceCounter();
+  double nextFrame = static_cast<double>(last) / freq + period;
+  while (pumpEvents()) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double elapsed = static_cast<double>(now - last) / freq;
+    last = now;
+    // Without the focus nothing updates or draws.
+    if (focused_ && frameHandler_) {
+      frameHandler_(elapsed);
+      present();
+    }
+    // Our own pacing: the software renderer never waits for vsync.
+    const double t = static_cast<double>(SDL_GetPerformanceCounter()) / freq;
+    if (nextFrame > t) {
+      const double wait = nextFrame - t;
+      if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+      nextFrame += period;
+    } else {
+      nextFrame = t + period;
+    }
+  }
+  return 0;
+}
+
+int Application::exit(int code) {
+  if (!exited_) {
+    exited_ = true;
+    for (auto& h : exitHandlers_) h();
+  }
+  return code;
+}
+
+void Application::quitNow(int code) { std::_Exit(code); }
+
+void Application::showError(const std::string& text) {
+  std::fprintf(stderr, "Error: %s\n", text.c_str());
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::string(driver) == "dummy") return;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text.c_str(), nullptr);
+}
+
+}  // namespace engine

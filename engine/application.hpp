@@ -1,0 +1,95 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/window_attributes.hpp"
+
+struct SDL_Window;
+
+namespace engine {
+
+class Assets;
+class Input;
+class Renderer;
+class SoundSystem;
+
+// The platform layer: the window and its renderer, audio, input, the asset
+// library, the frame loop and the way out of the process.
+class Application {
+ public:
+  Application();
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  static Application* instance();
+
+  // The program's own folder, ending with a separator.
+  static std::string applicationDirectory();
+  // Tests run the game from the built program's folder, not their own.
+  static void setDirectoryOverride(std::string directory) { directoryOverride_ = std::move(directory); }
+
+  void setMeta(const std::string& key, const std::string& value);
+  std::string metaValue(const std::string& key) const;
+  const std::vector<std::pair<std::string, std::string>>& meta() const { return meta_; }
+
+  // Opens the window and everything that hangs on it. Throws when no window can be made.
+  void createWindow(const WindowAttributes& attributes);
+  bool hasWindow() const { return window_ != nullptr; }
+  const WindowAttributes& windowAttributes() const { return attributes_; }
+
+  // Game-area size drawn into the window, letterboxed.
+  void setLogicalSize(int width, int height);
+  void windowSize(int& width, int& height) const;
+  void setWindowSize(int width, int height);
+  bool fullscreen() const;
+  void setFullscreen(bool on);
+  void setCursorVisible(bool visible);
+  bool hasFocus() const { return focused_; }
+
+  // Runs once per frame with the seconds since the last one.
+  void setFrameHandler(std::function<void(double)> handler) { frameHandler_ = std::move(handler); }
+  // The loop: events, frame, present, pacing. Returns the exit code when the window closes.
+  int exec();
+  // Reads pending SDL events into input and window state; false once a quit arrived.
+  bool pumpEvents();
+  void present();
+
+  // The exit event: every handler runs (the save slots are written), then the
+  // caller returns the code from main.
+  void onExit(std::function<void()> handler) { exitHandlers_.push_back(std::move(handler)); }
+  int exit(int code);
+  // Ends the process at once, skipping the exit event.
+  [[noreturn]] static void quitNow(int code);
+  // The top-level error report: a message box titled "Error", or stderr when
+  // no box can be shown.
+  static void showError(const std::string& text);
+
+  Renderer& renderer() { return *renderer_; }
+  Input& input() { return *input_; }
+  SoundSystem& sound() { return *sound_; }
+  Assets& assets() { return *assets_; }
+  bool softwareRenderer() const { return software_; }
+
+ private:
+  static inline std::string directoryOverride_;
+  std::vector<std::pair<std::string, std::string>> meta_;
+  WindowAttributes attributes_;
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<SoundSystem> sound_;
+  std::unique_ptr<Assets> assets_;
+  std::function<void(double)> frameHandler_;
+  std::vector<std::function<void()>> exitHandlers_;
+  bool focused_ = true;
+  bool quit_ = false;
+  bool software_ = false;
+  bool exited_ = false;
+};
+
+}  // namespace engine

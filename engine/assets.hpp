@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/types.hpp"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class Renderer;
+class SoundSystem;
+class Texture;
+
+// The asset library: the manifest's files, loaded once behind the loading
+// screen and cached by path. Paths are relative to the program's folder.
+class Assets {
+ public:
+  static constexpr const char* DEFAULT_FONT = "assets/fonts/default.ttf";
+  static constexpr const char* FALLBACK_FONT = "assets/fonts/fallback.ttf";
+
+  struct Entry {
+    std::string path;
+    std::string type;  // IMAGE, SOUND, MUSIC, FONT
+    std::uint64_t size = 0;
+  };
+  struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb;  // row by row
+  };
+
+  Assets(std::string rootPath, Renderer* renderer, SoundSystem* sound);
+  ~Assets();
+  Assets(const Assets&) = delete;
+  Assets& operator=(const Assets&) = delete;
+
+  static Assets& instance();
+  static bool hasInstance();
+
+  const std::string& root() const { return root_; }
+  std::string fullPath(const std::string& path) const;
+  void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+  void setSound(SoundSystem* sound) { sound_ = sound; }
+
+  // Reads the manifest; a missing or broken one gives an empty library (logged).
+  bool loadManifest(const std::string& manifestPath);
+  const std::vector<Entry>& entries() const { return entries_; }
+  // Loads the next file of the library; false when nothing is left.
+  bool loadNext();
+  void loadAll();
+  // Loads files until the budget (seconds) is spent; false when nothing is left.
+  bool loadFor(double budgetSeconds);
+  bool loaded() const { return next_ >= entries_.size(); }
+  std::uint64_t bytesLoaded() const { return bytesLoaded_; }
+  std::uint64_t bytesTotal() const { return bytesTotal_; }
+  // Loaded fraction 0..1 (0 while the total is 0).
+  double progress() const;
+
+  // A picture from the cache, loaded on first use; a missing one is a visible
+  // placeholder and one warning.
+  std::shared_ptr<Texture> image(const std::string& path);
+  std::shared_ptr<Texture> solid(int width, int height, Color color);
+  // Pixel data of a picture (for maps drawn as pictures); null when missing.
+  const Pixels* pixels(const std::string& path);
+  TTF_Font* font(const std::string& path, int size);
+  bool exists(const std::string& path) const;
+
+ private:
+  void warnOnce(const std::string& what);
+
+  std::string root_;
+  Renderer* renderer_;
+  SoundSystem* sound_;
+  std::vector<Entry> entries_;
+  std::size_t next_ = 0;
+  std::uint64_t bytesLoaded_ = 0;
+  std::uint64_t bytesTotal_ = 0;
+  std::unordered_map<std::string, std::shared_ptr<Texture>> images_;
+  std::map<std::tuple<int, int, Color>, std::shared_ptr<Texture>> solids_;
+  std::unordered_map<std::string, std::unique_ptr<Pixels>> pixels_;
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  std::set<std::string> warned_;
+};
+
+}  // namespace engine

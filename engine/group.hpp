@@ -1,0 +1,147 @@
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "engine/basic.hpp"
+
+namespace engine {
+
+// An ordered list of members, updated and drawn in order. Members added as
+// unique_ptr belong to the group; members added by pointer are only listed.
+template <class T>
+class TypedGroup : public Basic {
+  static_assert(std::is_base_of_v<Basic, T>);
+
+ public:
+  TypedGroup() = default;
+  ~TypedGroup() override {
+    members_.clear();
+    // Last added goes first, like a stack of children.
+    while (!owned_.empty()) owned_.pop_back();
+  }
+
+  template <class U>
+  U* add(std::unique_ptr<U> member) {
+    static_assert(std::is_base_of_v<T, U>);
+    U* raw = member.get();
+    if (!raw) return nullptr;
+    owned_.push_back(std::move(member));
+    members_.push_back(raw);
+    return raw;
+  }
+  // Lists a member that someone else owns (it must outlive this group's use of it).
+  T* addRef(T* member) {
+    if (member && std::find(members_.begin(), members_.end(), member) == members_.end()) members_.push_back(member);
+    return member;
+  }
+  template <class U, class... Args>
+  U* make(Args&&... args) {
+    return add(std::make_unique<U>(std::forward<Args>(args)...));
+  }
+  // Unlists a member; an owned one stays alive until the group goes.
+  void remove(T* member) {
+    auto it = std::find(members_.begin(), members_.end(), member);
+    if (it != members_.end()) members_.erase(it);
+  }
+  bool contains(const T* member) const {
+    return std::find(members_.begin(), members_.end(), member) != members_.end();
+  }
+
+  // The first member that no longer exists, revived, or a new one from the factory.
+  T* recycle(const std::function<std::unique_ptr<T>()>& factory) {
+    for (T* m : members_) {
+      if (!m->exists) {
+        m->revive();
+        return m;
+      }
+    }
+    return add(factory());
+  }
+  template <class U>
+  U* recycleAs(const std::function<std::unique_ptr<U>()>& factory) {
+    for (T* m : members_) {
+      if (!m->exists) {
+        if (auto* u = dynamic_cast<U*>(m)) {
+          u->revive();
+          return u;
+        }
+      }
+    }
+    return add(factory());
+  }
+
+  void update(double elapsed) override {
+    // Members added during the loop wait for the next step.
+    const std::size_t n = members_.size();
+    for (std::size_t i = 0; i < n && i < members_.size(); ++i) {
+      T* m = members_[i];
+      if (m && m->exists && m->active) m->update(elapsed);
+    }
+  }
+  void draw(Renderer& renderer) override {
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+      T* m = members_[i];
+      if (m && m->exists && m->visible) m->draw(renderer);
+    }
+  }
+  void kill() override {
+    for (T* m : members_)
+      if (m->exists) m->kill();
+    Basic::kill();
+  }
+  void revive() override { Basic::revive(); }
+
+  // Calls f on every member that exists and is alive.
+  template <class F>
+  void forEachAlive(F&& f) const {
+    const std::size_t n = members_.size();
+    for (std::size_t i = 0; i < n && i < members_.size(); ++i) {
+      T* m = members_[i];
+      if (m && m->exists && m->alive) f(m);
+    }
+  }
+  template <class F>
+  void forEachExists(F&& f) const {
+    const std::size_t n = members_.size();
+    for (std::size_t i = 0; i < n && i < members_.size(); ++i) {
+      T* m = members_[i];
+      if (m && m->exists) f(m);
+    }
+  }
+  int countLiving() const {
+    int c = 0;
+    for (T* m : members_)
+      if (m->exists && m->alive) ++c;
+    return c;
+  }
+  int countDead() const {
+    int c = 0;
+    for (T* m : members_)
+      if (!m->alive) ++c;
+    return c;
+  }
+  T* getFirstAlive() const {
+    for (T* m : members_)
+      if (m->exists && m->alive) return m;
+    return nullptr;
+  }
+  // Stable sort with a comparator giving -1, 0 or 1.
+  void sort(const std::function<int(T*, T*)>& compare) {
+    std::stable_sort(members_.begin(), members_.end(), [&](T* a, T* b) { return compare(a, b) < 0; });
+  }
+
+  const std::vector<T*>& members() const { return members_; }
+  std::size_t length() const { return members_.size(); }
+
+ private:
+  std::vector<T*> members_;
+  std::vector<std::unique_ptr<Basic>> owned_;
+};
+
+using Group = TypedGroup<Basic>;
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+#include "engine/object.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera.hpp"
+#include "engine/game.hpp"
+
+namespace engine {
+
+Object::Object(double x_, double y_, double w, double h) : x(x_), y(y_), width(w), height(h), last{x_, y_} {}
+
+Object::~Object() { flickerTimer_.cancel(); }
+
+void Object::update(double elapsed) {
+  last = {x, y};
+  if (path && path->active()) path->update(*this, elapsed);
+  if (moves) updateMotion(elapsed);
+  wasTouching = touching;
+  touching = dir::NONE;
+}
+
+namespace {
+double computeVelocity(double v, double accel, double dragAmount, double maxV, double elapsed) {
+  if (accel != 0) {
+    v += accel * elapsed;
+  } else if (dragAmount != 0) {
+    const double d = dragAmount * elapsed;
+    if (v - d > 0)
+      v -= d;
+    else if (v + d < 0)
+      v += d;
+    else
+      v = 0;
+  }
+  if (v != 0 && maxV != 0) v = std::clamp(v, -maxV, maxV);
+  return v;
+}
+}  // namespace
+
+void Object::updateMotion(double elapsed) {
+  // Half the change before moving, half after: exact for constant acceleration.
+  double dv = 0.5 * (computeVelocity(velocity.x, acceleration.x, drag.x, maxVelocity.x, elapsed) - velocity.x);
+  velocity.x += dv;
+  x += velocity.x * elapsed;
+  velocity.x += dv;
+
+  dv = 0.5 * (computeVelocity(velocity.y, acceleration.y, drag.y, maxVelocity.y, elapsed) - velocity.y);
+  velocity.y += dv;
+  y += velocity.y * elapsed;
+  velocity.y += dv;
+
+  angle += angularVelocity * elapsed;
+}
+
+void Object::setPosition(double newX, double newY) {
+  x = newX;
+  y = newY;
+}
+
+void Object::setSize(double w, double h) {
+  width = w;
+  height = h;
+}
+
+void Object::reset(double newX, double newY) {
+  touching = dir::NONE;
+  wasTouching = dir::NONE;
+  setPosition(newX, newY);
+  last = {x, y};
+  velocity = {0, 0};
+  revive();
+}
+
+void Object::hurt(double damage) {
+  health -= damage;
+  if (health <= 0) kill();
+}
+
+Point Object::screenPosition(const Camera* camera) const {
+  if (!camera) return {x, y};
+  return {x - camera->scroll.x * scrollFactor.x, y - camera->scroll.y * scrollFactor.y};
+}
+
+void Object::flicker(double duration, double interval, bool endVisibility, bool forceRestart) {
+  if (isFlickering()) {
+    if (!forceRestart) return;
+    stopFlickering();
+  }
+  Game* game = Game::instance();
+  if (!game || interval <= 0) return;
+  flickerEndVisibility_ = endVisibility;
+  // 0 duration blinks until stopped.
+  const int loops = duration <= 0 ? 0 : std::max(1, static_cast<int>(std::lround(duration / interval)));
+  flickerTimer_ = game->timers().start(
+      this, interval,
+      [this](Timer t) {
+        visible = !visible;
+        if (t.loopsLeft() == 0 && t.finished()) visible = flickerEndVisibility_;
+      },
+      loops);
+}
+
+bool Object::isFlickering() const { return flickerTimer_.active(); }
+
+void Object::stopFlickering() {
+  if (!flickerTimer_.active()) return;
+  flickerTimer_.cancel();
+  visible = flickerEndVisibility_;
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/types.hpp"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace engine {
+
+class Texture;
+class Camera;
+
+// Thin drawing layer over the SDL renderer. Coordinates are game-area pixels
+// once the game exists (the renderer scales them into the window, letterboxed).
+class Renderer {
+ public:
+  explicit Renderer(SDL_Renderer* renderer);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  SDL_Renderer* raw() const { return renderer_; }
+
+  struct DrawParams {
+    Rect source;            // region of the texture
+    double x = 0, y = 0;    // top-left on screen, before scaling about the origin
+    double scaleX = 1, scaleY = 1;
+    double originX = 0, originY = 0;  // pivot for scale and rotation, in source pixels
+    double angle = 0;       // degrees, clockwise
+    bool flipX = false, flipY = false;
+    double alpha = 1;
+    Color tint = colors::WHITE;
+  };
+  void drawTexture(const Texture& texture, const DrawParams& params);
+  void fillRect(const Rect& rect, Color color);
+  void clear(Color color);
+
+  // Offsets every draw (camera shake).
+  void setShake(double dx, double dy) {
+    shakeX_ = dx;
+    shakeY_ = dy;
+  }
+  // The visible area in draw coordinates.
+  void setViewSize(int width, int height) {
+    viewWidth_ = width;
+    viewHeight_ = height;
+  }
+  int viewWidth() const { return viewWidth_; }
+  // The camera that world objects are drawn through (null: none).
+  void setCamera(const Camera* camera) { camera_ = camera; }
+  const Camera* camera() const { return camera_; }
+  int viewHeight() const { return viewHeight_; }
+
+  // Texture from pixels (ARGB32), e.g. rendered text or a solid colour.
+  std::shared_ptr<Texture> textureFromSurface(SDL_Surface* surface, const std::string& key);
+  std::shared_ptr<Texture> solidTexture(int width, int height, Color color, const std::string& key);
+  // A magenta and black checkerboard: what a missing picture looks like.
+  std::shared_ptr<Texture> placeholderTexture(int width, int height, const std::string& key);
+
+  // Reads back what was drawn (ARGB32 rows), for screenshots.
+  bool readPixels(int width, int height, void* argbPixels);
+  bool savePng(const std::string& path, int width, int height);
+
+  int drawCalls() const { return drawCalls_; }
+  void resetDrawCalls() { drawCalls_ = 0; }
+
+ private:
+  SDL_Renderer* renderer_;
+  double shakeX_ = 0, shakeY_ = 0;
+  int viewWidth_ = 1920, viewHeight_ = 1080;
+  int drawCalls_ = 0;
+  const Camera* camera_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,455 @@
+#include "engine/save_slot.hpp"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <SDL.h>
+#include <fcntl.h>
+#include <pcre2.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "engine/serializer.hpp"
+#include "engine/unserializer.hpp"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+struct SaveSlot::Store {
+  std::string name;
+  std::string folder;
+  std::string path;
+  std::shared_ptr<Record> data = Record::make();
+
+  enum class WriteResult { Ok, SerializeFailed, StorageFailed };
+  WriteResult write(std::string& why) const;
+};
+
+namespace {
+
+// A save bigger than this is not a save of ours; it counts as unreadable rather than filling memory.
+constexpr std::uintmax_t MAX_FILE_BYTES = std::uintmax_t{64} << 20;
+
+struct State {
+  std::string company;
+  std::string file;
+  std::map<std::string, std::shared_ptr<SaveSlot::Store>> registry;
+  bool exitHookRegistered = false;
+  bool skipExitWrite = false;
+  std::optional<double> volume;
+  std::optional<bool> mute;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+SaveSlot& gameSlot() {
+  static SaveSlot slot;
+  return slot;
+}
+
+void exitHook() {
+  if (state().skipExitWrite) return;
+  try {
+    SaveSlot::flushAll();
+  } catch (...) {
+    // Nothing sensible is left to do while the process ends.
+  }
+}
+
+std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t at; (at = s.find(from, start)) != std::string::npos; start = at + from.size()) {
+    out.append(s, start, at - start);
+    out.append(to);
+  }
+  out.append(s, start);
+  return out;
+}
+
+// Slot name as a relative file name: inner folders get a "#" so they never clash with slot files.
+std::string fileStem(std::string_view name) {
+  std::string m = replaceAll(replaceAll(std::string(name), "//", "/"), "//", "/");
+  if (!m.empty() && m.front() == '/') m.erase(0, 1);
+  if (!m.empty() && m.back() == '/') m.pop_back();
+  if (m.find('/') == std::string::npos) return m;
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t at; (at = m.find('/', start)) != std::string::npos; start = at + 1) {
+    out += '#';
+    out.append(m, start, at - start);
+    out += '/';
+  }
+  out.append(m, start);
+  return out;
+}
+
+std::string defaultFolder() {
+  const std::string cleaned = SaveSlot::cleanName(state().company);
+  return cleaned.empty() ? SaveSlot::DEFAULT_FOLDER : cleaned;
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (ec) return std::nullopt;
+  if (size > MAX_FILE_BYTES) {
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Save file %s is too large to be a save; ignoring it", path.c_str());
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(text).str();
+}
+
+bool writeAll(int fd, const std::string& text) {
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Writes beside the target, syncs, then renames over it: a crash or a full disk leaves the old file whole.
+bool replaceFile(const std::string& path, const std::string& text, std::string& why) {
+  const fs::path target(path);
+  const fs::path folder = target.parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !fs::is_directory(folder, ec)) {
+    fs::create_directories(folder, ec);
+    if (ec) {
+      why = "cannot make folder " + folder.string() + ": " + ec.message();
+      return false;
+    }
+  }
+  const std::string temp = path + ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    why = "cannot open " + temp + ": " + std::strerror(errno);
+    return false;
+  }
+  bool ok = writeAll(fd, text);
+  if (!ok) why = "cannot write " + temp + ": " + std::strerror(errno);
+  if (ok && ::fsync(fd) != 0) {
+    why = "cannot sync " + temp + ": " + std::strerror(errno);
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    why = "cannot close " + temp + ": " + std::strerror(errno);
+    ok = false;
+  }
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    why = "cannot replace " + path + ": " + std::strerror(errno);
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // Make the rename itself durable; the new file is already complete, so a failure here loses nothing.
+  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+Value deepCopy(const Value& v) {
+  const auto record = v.asRecord();
+  if (!record) return v;
+  auto copy = Record::make();
+  for (const auto& key : record->keys()) copy->set(key, deepCopy(record->get(key)));
+  return Value(std::move(copy));
+}
+
+struct CodeDeleter {
+  void operator()(pcre2_code* code) const { pcre2_code_free(code); }
+};
+
+const pcre2_code* specialRuns() {
+  static const std::unique_ptr<pcre2_code, CodeDeleter> code = [] {
+    int err = 0;
+    PCRE2_SIZE offset = 0;
+    static constexpr char PATTERN[] = R"([ ~%&\\;:"',<>?#]+)";
+    pcre2_code* c = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(PATTERN), PCRE2_ZERO_TERMINATED, 0, &err,
+                                  &offset, nullptr);
+    if (!c) SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Save name pattern failed to compile (%d)", err);
+    return std::unique_ptr<pcre2_code, CodeDeleter>(c);
+  }();
+  return code.get();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Names and paths
+
+std::string SaveSlot::cleanName(std::string_view name) {
+  const pcre2_code* code = specialRuns();
+  if (!code || name.empty()) return std::string(name);
+  static constexpr char HYPHEN[] = "-";
+  std::string out(name.size() + 1, '\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    PCRE2_SIZE length = out.size();
+    const int rc = pcre2_substitute(
+        code, reinterpret_cast<PCRE2_SPTR>(name.data()), name.size(), 0,
+        PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, nullptr, nullptr,
+        reinterpret_cast<PCRE2_SPTR>(HYPHEN), 1, reinterpret_cast<PCRE2_UCHAR*>(out.data()), &length);
+    if (rc >= 0) {
+      out.resize(length);
+      return out;
+    }
+    if (rc != PCRE2_ERROR_NOMEMORY) break;
+    out.assign(length + 1, '\0');
+  }
+  SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Could not clean save name \"%.*s\"", static_cast<int>(name.size()),
+               name.data());
+  return std::string(name);
+}
+
+std::string SaveSlot::normalize(std::string_view path) {
+  const std::string unified = replaceAll(std::string(path), "\\", "/");
+  const bool absolute = !unified.empty() && unified.front() == '/';
+  std::vector<std::string> kept;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t at = unified.find('/', start);
+    const std::string segment = unified.substr(start, at == std::string::npos ? std::string::npos : at - start);
+    if (segment == "..") {
+      if (!kept.empty() && kept.back() != "..") {
+        kept.pop_back();
+      } else {
+        kept.push_back(segment);
+      }
+    } else if (segment.empty()) {
+      if (!kept.empty() || absolute) kept.push_back(segment);
+    } else if (segment != ".") {
+      kept.push_back(segment);
+    }
+    if (at == std::string::npos) break;
+    start = at + 1;
+  }
+  std::string joined;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (i > 0) joined += '/';
+    joined += kept[i];
+  }
+  // Collapse runs of slashes, except a run right after a colon ("c://" style prefixes).
+  std::string out;
+  for (std::size_t i = 0; i < joined.size();) {
+    if (joined[i] != '/') {
+      out += joined[i++];
+      continue;
+    }
+    std::size_t end = i;
+    while (end < joined.size() && joined[end] == '/') ++end;
+    if (i > 0 && joined[i - 1] == ':') {
+      out.append(joined, i, end - i);
+    } else {
+      out += '/';
+    }
+    i = end;
+  }
+  return out;
+}
+
+std::string SaveSlot::storageFolder() {
+  char* pref = SDL_GetPrefPath(state().company.c_str(), state().file.c_str());
+  if (!pref) return {};
+  std::string s(pref);
+  SDL_free(pref);
+  if (s.empty()) return {};
+  if (s.back() != '/' && s.back() != '\\') s += '\\';
+  return s;
+}
+
+std::string SaveSlot::writePath(std::string_view storage, std::string_view folder, std::string_view name) {
+  const std::string f = folder.empty() ? defaultFolder() : std::string(folder);
+  return normalize(std::string(storage) + "/../../../" + f) + "/" + fileStem(name) + ".sol";
+}
+
+std::string SaveSlot::fallbackPath(std::string_view storage, std::string_view folder, std::string_view name) {
+  return std::string(storage) + "/" + std::string(folder) + "/" + fileStem(name) + ".sol";
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Opening and writing
+
+std::shared_ptr<SaveSlot::Store> SaveSlot::open(std::string_view name, std::string_view folder, std::string& why) {
+  if (name.empty()) {
+    why = "invalid slot name";
+    return nullptr;
+  }
+  State& st = state();
+  const std::string key = std::string(folder) + "/" + std::string(name);
+  if (auto it = st.registry.find(key); it != st.registry.end()) return it->second;
+
+  const std::string storage = storageFolder();
+  if (storage.empty()) {
+    why = std::string("no storage folder: ") + SDL_GetError();
+    return nullptr;
+  }
+
+  auto store = std::make_shared<Store>();
+  store->name = std::string(name);
+  store->folder = std::string(folder);
+  store->path = writePath(storage, folder, name);
+
+  std::optional<std::string> text;
+  const std::string f(folder);
+  const bool climbsOut = f.starts_with("../") || f.find("/../") != std::string::npos;
+  if (!climbsOut) {
+    std::error_code ec;
+    if (fs::exists(store->path, ec)) {
+      text = readFile(store->path);
+    } else {
+      const std::string fallback = fallbackPath(storage, folder, name);
+      if (fs::exists(fallback, ec)) text = readFile(fallback);
+    }
+  }
+  if (text && !text->empty()) {
+    // A broken file just leaves the slot empty; the next write replaces it.
+    if (auto parsed = Unserializer::parse(*text)) {
+      if (auto record = parsed->asRecord()) store->data = std::move(record);
+    }
+  }
+
+  st.registry.emplace(key, store);
+  if (!st.exitHookRegistered) {
+    st.exitHookRegistered = true;
+    std::atexit(exitHook);
+  }
+  return store;
+}
+
+SaveSlot::Store::WriteResult SaveSlot::Store::write(std::string& why) const {
+  if (data->empty()) return WriteResult::Ok;
+  const auto text = Serializer::serialize(Value(data));
+  if (!text) {
+    why = "the data cannot be serialised";
+    return WriteResult::SerializeFailed;
+  }
+  return replaceFile(path, *text, why) ? WriteResult::Ok : WriteResult::StorageFailed;
+}
+
+bool SaveSlot::bind(std::string_view name, std::string_view folder) {
+  std::string why;
+  auto store = open(cleanName(name), cleanName(folder), why);
+  if (!store) {
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Could not open save slot \"%.*s\" in folder \"%.*s\": %s",
+                 static_cast<int>(name.size()), name.data(), static_cast<int>(folder.size()), folder.data(),
+                 why.c_str());
+    return false;
+  }
+  store_ = std::move(store);
+  status_ = Status::Bound;
+  error_.clear();
+  return true;
+}
+
+bool SaveSlot::flush() {
+  if (status_ == Status::Empty) {
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "A save slot must be bound before it is written");
+    return false;
+  }
+  if (status_ == Status::Error) {
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s", error_.c_str());
+    return false;
+  }
+  std::string why;
+  const auto result = store_->write(why);
+  if (result == Store::WriteResult::Ok) return true;
+  status_ = Status::Error;
+  error_ = result == Store::WriteResult::SerializeFailed ? SERIALIZE_ERROR : STORAGE_ERROR;
+  SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s (%s)", error_.c_str(), why.c_str());
+  return false;
+}
+
+std::shared_ptr<Record> SaveSlot::data() const { return store_ ? store_->data : nullptr; }
+
+std::string SaveSlot::path() const { return store_ ? store_->path : std::string(); }
+
+// ---------------------------------------------------------------------------------------------------------
+// The game's slot and the exit
+
+void SaveSlot::setMeta(std::string company, std::string file) {
+  state().company = std::move(company);
+  state().file = std::move(file);
+}
+
+void SaveSlot::bindAtStart(std::string company, std::string file) {
+  SaveSlot& slot = gameSlot();
+  if (slot.status() != Status::Empty) return;
+  setMeta(std::move(company), std::move(file));
+  if (!slot.bind(state().file)) return;
+
+  if (slot.data()->empty()) {
+    SaveSlot legacy;
+    if (legacy.bind(LEGACY_SLOT_NAME)) {
+      // Copies, so that the legacy file keeps its own content when it is written again at exit.
+      for (const auto& key : legacy.data()->keys()) {
+        if (!slot.data()->has(key)) slot.data()->set(key, deepCopy(legacy.data()->get(key)));
+      }
+    }
+    slot.flush();
+  }
+
+  State& st = state();
+  const Value volume = slot.data()->get("volume");
+  if (!volume.isNull() && !std::isnan(volume.toFloat())) st.volume = std::clamp(volume.toFloat(), 0.0, 1.0);
+  const Value mute = slot.data()->get("mute");
+  if (!mute.isNull()) st.mute = mute.toBool();
+}
+
+SaveSlot& SaveSlot::game() { return gameSlot(); }
+
+std::optional<double> SaveSlot::savedVolume() { return state().volume; }
+
+std::optional<bool> SaveSlot::savedMute() { return state().mute; }
+
+void SaveSlot::flushAll() {
+  for (const auto& [key, store] : state().registry) {
+    std::string why;
+    if (store->write(why) != Store::WriteResult::Ok) {
+      SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Save slot %s was not written at exit: %s", key.c_str(),
+                  why.c_str());
+    }
+  }
+}
+
+void SaveSlot::skipExitWrite() { state().skipExitWrite = true; }
+
+void SaveSlot::reset() {
+  State& st = state();
+  st.registry.clear();
+  st.skipExitWrite = false;
+  st.volume.reset();
+  st.mute.reset();
+  gameSlot() = SaveSlot();
+}
+
+}  // namespace engine

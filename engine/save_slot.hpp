@@ -1,0 +1,84 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/record.hpp"
+
+namespace engine {
+
+// A named store whose data is one record, kept in memory for the run and written to one text file in the
+// user's storage folder. Every store opened during the run is kept in a registry and written once more
+// when the process exits normally (exit() or a return from main); skipExitWrite() turns that off.
+// Writes replace the file atomically: the file on disk is always either the old save or the new one.
+class SaveSlot {
+ public:
+  enum class Status { Empty, Bound, Error };
+
+  // Older slot merged into an empty game slot at start.
+  static constexpr const char* LEGACY_SLOT_NAME = "legacy";
+  // Folder used when the application has no company name.
+  static constexpr const char* DEFAULT_FOLDER = "pobi";
+  static constexpr const char* STORAGE_ERROR = "The save data requests extra storage space.";
+  static constexpr const char* SERIALIZE_ERROR = "There was an problem flushing the save data.";
+
+  SaveSlot() = default;
+
+  // Opens (or finds in the registry) slot `name` in `folder` (empty: the default folder); both are cleaned
+  // first. True when bound; an empty name or no storage folder leaves the slot empty.
+  bool bind(std::string_view name, std::string_view folder = {});
+  // Writes the data to disk. False when not bound, in the error state, or when this write fails (which
+  // puts the slot in the error state for the rest of the run). An empty record writes nothing.
+  bool flush();
+
+  Status status() const { return status_; }
+  const std::string& errorMessage() const { return error_; }
+  // The slot's top-level record; null until bound. Stays usable in the error state.
+  std::shared_ptr<Record> data() const;
+  // Where the slot writes; empty until bound.
+  std::string path() const;
+
+  // --- The game's slot ---
+  // Application meta used for the storage folder and the default folder.
+  static void setMeta(std::string company, std::string file);
+  // Binds the game's slot once (later calls do nothing), merges the legacy slot into it when it is empty
+  // and reads the saved sound settings.
+  static void bindAtStart(std::string company, std::string file);
+  static SaveSlot& game();
+  // Sound settings found in the game's slot at bind (volume clamped to 0..1).
+  static std::optional<double> savedVolume();
+  static std::optional<bool> savedMute();
+
+  // --- Exit ---
+  // Writes every registered slot, whatever its status (run by itself at normal exit).
+  static void flushAll();
+  // For Quit: the process then ends without writing any slot.
+  static void skipExitWrite();
+  // Forgets every opened slot and the game slot's binding, without writing (a fresh start, e.g. in tests).
+  static void reset();
+
+  // --- Names and paths ---
+  // Every run of  ~%&\;:"',<>?#  and space becomes one "-".
+  static std::string cleanName(std::string_view name);
+  static std::string normalize(std::string_view path);
+  // The per-user storage folder, ending with a separator; empty when the platform gives none.
+  static std::string storageFolder();
+  // Write path for slot `name` in `folder` (empty: the default folder) under storage folder `storage`.
+  static std::string writePath(std::string_view storage, std::string_view folder, std::string_view name);
+  // Read when nothing is at the write path; `folder` as given, before the default applies.
+  static std::string fallbackPath(std::string_view storage, std::string_view folder, std::string_view name);
+
+ // One opened store as the registry keeps it (defined in the source file).
+  struct Store;
+
+ private:
+  static std::shared_ptr<Store> open(std::string_view name, std::string_view folder, std::string& why);
+
+  std::shared_ptr<Store> store_;
+  Status status_ = Status::Empty;
+  std::string error_;
+};
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+#include "engine/sprite.hpp"
+
+#include <cmath>
+
+#include "engine/assets.hpp"
+#include "engine/renderer.hpp"
+#include "engine/texture.hpp"
+
+namespace engine {
+
+Sprite::Sprite(double x_, double y_) : Object(x_, y_) {}
+
+Sprite::Sprite(double x_, double y_, const std::string& graphicPath) : Object(x_, y_) { loadGraphic(graphicPath); }
+
+Sprite& Sprite::loadGraphic(const std::string& path, bool animated, int fw, int fh) {
+  return loadTexture(Assets::instance().image(path), animated, fw, fh);
+}
+
+Sprite& Sprite::loadTexture(std::shared_ptr<Texture> texture, bool animated, int fw, int fh) {
+  graphic_ = std::move(texture);
+  const int tw = graphic_ ? graphic_->width() : 1;
+  const int th = graphic_ ? graphic_->height() : 1;
+  if (animated) {
+    if (fw <= 0) fw = fh > 0 ? fh : th;
+    if (fh <= 0) fh = th;
+    // A missing sheet still gets the frame size the caller asked for.
+    frameWidth = fw;
+    frameHeight = fh;
+  } else {
+    frameWidth = tw;
+    frameHeight = th;
+  }
+  animation.setFrameIndex(0);
+  setSize(frameWidth, frameHeight);
+  offset = {0, 0};
+  centerOrigin();
+  return *this;
+}
+
+Sprite& Sprite::makeGraphic(int w, int h, Color c) {
+  // Cached by size and colour: a full-screen veil is made once.
+  return loadTexture(Assets::instance().solid(w, h, c));
+}
+
+int Sprite::numFrames() const {
+  if (!graphic_ || frameWidth <= 0 || frameHeight <= 0) return 1;
+  const int cols = graphic_->width() / frameWidth;
+  const int rows = graphic_->height() / frameHeight;
+  return cols * rows > 0 ? cols * rows : 1;
+}
+
+void Sprite::updateHitbox() {
+  const double w = std::abs(scale.x) * frameWidth;
+  const double h = std::abs(scale.y) * frameHeight;
+  setSize(w, h);
+  offset = {-0.5 * (w - frameWidth), -0.5 * (h - frameHeight)};
+  centerOrigin();
+}
+
+void Sprite::centerOffsets(bool adjustPosition) {
+  offset = {(frameWidth - width) * 0.5, (frameHeight - height) * 0.5};
+  if (adjustPosition) {
+    x += offset.x;
+    y += offset.y;
+  }
+}
+
+void Sprite::setGraphicSize(double w, double h) {
+  if (w <= 0 && h <= 0) return;
+  const double nx = w / frameWidth;
+  const double ny = h / frameHeight;
+  scale = {w > 0 ? nx : ny, h > 0 ? ny : nx};
+}
+
+void Sprite::update(double elapsed) {
+  Object::update(elapsed);
+  animation.update(elapsed);
+}
+
+void Sprite::draw(Renderer& renderer) {
+  if (!visible || !exists || !graphic_ || alpha <= 0) return;
+  const Point p = screenPosition(renderer.camera());
+  Renderer::DrawParams d;
+  const int cols = frameWidth > 0 ? graphic_->width() / frameWidth : 1;
+  const int frame = animation.frameIndex();
+  if (cols > 0 && frameWidth > 0 && frameHeight > 0 && frame < numFrames() && !graphic_->placeholder) {
+    d.source = {static_cast<double>((frame % cols) * frameWidth), static_cast<double>((frame / cols) * frameHeight),
+                static_cast<double>(frameWidth), static_cast<double>(frameHeight)};
+  } else {
+    d.source = {0, 0, static_cast<double>(std::min(frameWidth, graphic_->width())),
+                static_cast<double>(std::min(frameHeight, graphic_->height()))};
+  }
+  d.x = p.x - offset.x;
+  d.y = p.y - offset.y;
+  d.scaleX = scale.x;
+  d.scaleY = scale.y;
+  d.originX = origin.x;
+  d.originY = origin.y;
+  d.angle = angle;
+  d.flipX = flipX != animation.flipX();
+  d.flipY = flipY != animation.flipY();
+  d.alpha = alpha;
+  d.tint = color;
+  renderer.drawTexture(*graphic_, d);
+}
+
+}  // namespace engine

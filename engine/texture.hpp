@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+struct SDL_Texture;
+
+namespace engine {
+
+// A picture on the GPU (or in the software renderer). Owned by the asset cache
+// or by the sprite that made it.
+class Texture {
+ public:
+  Texture(SDL_Texture* texture, int width, int height, std::string key);
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  SDL_Texture* raw() const { return texture_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::string& key() const { return key_; }
+  // True for the stand-in drawn when a picture could not be loaded.
+  bool placeholder = false;
+
+ private:
+  SDL_Texture* texture_;
+  int width_;
+  int height_;
+  std::string key_;
+};
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/object.hpp"
+#include "engine/types.hpp"
+
+namespace engine {
+
+class Texture;
+
+// A grid of tile values drawn from a tile sheet. Values from the collide
+// index on are solid; the collision directions of any value can be set.
+class Tilemap : public Object {
+ public:
+  Tilemap();
+
+  // Loads row-major data of widthInTiles columns.
+  Tilemap& loadMapFromArray(const std::vector<int>& data, int widthInTiles, int heightInTiles,
+                            const std::string& tileGraphic, int tileWidth, int tileHeight, int startingIndex = 0,
+                            int drawIndex = 1, int collideIndex = 1);
+  // One pixel per cell; a pixel's RGB (alpha ignored) is looked up in the
+  // colour list, its position there is the tile value (0 when absent).
+  Tilemap& loadMapFromPicture(const std::string& mapPicture, const std::vector<Color>& colorMap,
+                              const std::string& tileGraphic, int tileWidth, int tileHeight, int startingIndex = 0,
+                              int drawIndex = 1, int collideIndex = 1);
+  // Matrix indexed [row][column].
+  Tilemap& loadMapFrom2DArray(const std::vector<std::vector<int>>& rows, const std::string& tileGraphic,
+                              int tileWidth, int tileHeight, int startingIndex = 0, int drawIndex = 1,
+                              int collideIndex = 1);
+
+  int widthInTiles() const { return widthInTiles_; }
+  int heightInTiles() const { return heightInTiles_; }
+  int tileWidth() const { return tileWidth_; }
+  int tileHeight() const { return tileHeight_; }
+  int totalTiles() const { return static_cast<int>(data_.size()); }
+  const std::vector<int>& data() const { return data_; }
+
+  // Value at row x width + column; 0 for an index outside the data.
+  int getTile(int column, int row) const { return getTileByIndex(row * widthInTiles_ + column); }
+  int getTileByIndex(int index) const;
+  // Sets a value; drawing and collision see it from the next frame.
+  bool setTile(int column, int row, int value);
+  bool setTileByIndex(int index, int value);
+  // Row-major index of the cell under a world point, -1 outside the map.
+  int getTileIndexByCoords(double px, double py) const;
+  Point getTileCoordsByIndex(int index, bool midpoint = true) const;
+  std::vector<int> getTileInstances(int value) const;
+
+  // Collision directions of a tile value (NONE: walkable).
+  int getTileCollisions(int value) const;
+  void setTileProperties(int value, int allowCollisions, int range = 1);
+  bool isSolidIndex(int index) const;
+
+  // True when the straight segment crosses no tile that has collision directions;
+  // on a hit, `hit` gets the point where the segment enters that tile.
+  bool ray(Point start, Point end, Point* hit = nullptr) const;
+  // The same question, answered by testing evenly spaced points along the segment.
+  bool rayStep(Point start, Point end, Point* hit = nullptr, double resolution = 1) const;
+
+  void draw(Renderer& renderer) override;
+  // Tiles drawn in the last draw (tests check that the view decides the cost).
+  int lastDrawnTiles() const { return lastDrawn_; }
+
+ private:
+  void finishLoad(const std::string& tileGraphic, int tileWidth, int tileHeight, int startingIndex, int drawIndex,
+                  int collideIndex);
+
+  std::vector<int> data_;
+  std::vector<int> collisions_;  // per tile value
+  int widthInTiles_ = 0;
+  int heightInTiles_ = 0;
+  int tileWidth_ = 0;
+  int tileHeight_ = 0;
+  int startingIndex_ = 0;
+  int drawIndex_ = 1;
+  std::shared_ptr<Texture> sheet_;
+  int sheetColumns_ = 1;
+  int lastDrawn_ = 0;
+};
+
+}  // namespace engine

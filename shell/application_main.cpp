@@ -1,0 +1,129 @@
+#include "shell/application_main.hpp"
+
+#include <exception>
+
+#include "engine/application.hpp"
+#include "engine/assets.hpp"
+#include "engine/game.hpp"
+#include "engine/renderer.hpp"
+#include "engine/save_slot.hpp"
+#include "engine/window_options.hpp"
+#include "shell/document_class.hpp"
+#include "shell/manifest_resources.hpp"
+#include "shell/preloader.hpp"
+
+std::unique_ptr<engine::Application> ApplicationMain::app_;
+std::unique_ptr<Preloader> ApplicationMain::preloader_;
+std::unique_ptr<DocumentClass> ApplicationMain::root_;
+bool ApplicationMain::progressSeen_ = false;
+
+int ApplicationMain::main(int argc, char** argv) {
+  try {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return create(args);
+  } catch (const std::exception& e) {
+    engine::Application::showError(e.what());
+  } catch (...) {
+    engine::Application::showError("null");
+  }
+  return -1;
+}
+
+engine::WindowAttributes ApplicationMain::windowAttributes() {
+  engine::WindowAttributes a;
+  a.allowHighDPI = true;
+  a.alwaysOnTop = false;
+  a.borderless = false;
+  a.frameRate = 60;
+  a.fullscreen = false;
+  a.height = 720;
+  a.hidden = false;
+  a.maximized = false;
+  a.minimized = false;
+  a.resizable = true;
+  a.title = "Thump Pobi";
+  a.width = 1280;
+  a.context.antialiasing = 0;
+  a.context.background = 0;
+  a.context.colorDepth = 32;
+  a.context.depth = true;
+  a.context.hardware = true;
+  a.context.stencil = true;
+  a.context.vsync = true;
+  return a;
+}
+
+void ApplicationMain::setUp(const std::vector<std::string>& args) {
+  app_ = std::make_unique<engine::Application>();
+  // The exit event writes every save slot opened in the run.
+  app_->onExit([] { engine::SaveSlot::flushAll(); });
+  ManifestResources::init();
+  app_->setMeta("build", "56");
+  app_->setMeta("company", "Quenby");
+  app_->setMeta("file", "ThumpPobi");
+  app_->setMeta("name", "Thump Pobi");
+  app_->setMeta("packageName", "com.quenby.thumppobi");
+  app_->setMeta("version", "1.3.0");
+
+  engine::WindowAttributes attributes = windowAttributes();
+  if (!app_->hasWindow()) engine::WindowOptions::apply(args, attributes);
+  app_->createWindow(attributes);
+
+  preloader_ = std::make_unique<Preloader>();
+  int w = 0, h = 0;
+  app_->windowSize(w, h);
+  preloader_->show(w, h);
+  progressSeen_ = false;
+
+  for (const auto& name : ManifestResources::preloadLibraryNames)
+    app_->assets().loadManifest("manifest/" + name + ".json");
+}
+
+bool ApplicationMain::loadFrame(double budgetSeconds) {
+  if (!preloader_) return true;
+  app_->assets().loadFor(budgetSeconds);
+  progressSeen_ = true;
+  preloader_->update(app_->assets().progress());
+  auto& r = app_->renderer();
+  r.setCamera(nullptr);
+  r.clear(engine::colors::BLACK);
+  preloader_->draw(r);
+  if (app_->assets().loaded()) {
+    preloader_->destroy();
+    preloader_.reset();
+    start();
+    return true;
+  }
+  return false;
+}
+
+void ApplicationMain::loadEverything() {
+  while (!loadFrame(1.0)) {
+  }
+}
+
+void ApplicationMain::start() { root_ = std::make_unique<DocumentClass>(); }
+
+int ApplicationMain::create(const std::vector<std::string>& args) {
+  setUp(args);
+  app_->setFrameHandler([](double elapsed) {
+    if (preloader_) {
+      // Most of a frame for loading, so the percentage keeps moving.
+      loadFrame(0.012);
+      return;
+    }
+    if (auto* game = engine::Game::instance()) game->frame(elapsed);
+  });
+  const int code = app_->exec();
+  // Closing the last window: the exit event writes the save slots.
+  const int result = app_->exit(code);
+  tearDown();
+  return result;
+}
+
+void ApplicationMain::tearDown() {
+  root_.reset();
+  preloader_.reset();
+  app_.reset();
+}

@@ -1,0 +1,53 @@
+#include "shell/game.hpp"
+
+#include "engine/save_slot.hpp"
+
+using engine::Record;
+using engine::Value;
+
+std::shared_ptr<Record> Game::data;
+
+std::shared_ptr<Record> Game::newRecord() {
+  return Record::make({
+      {"speed", Value(1.0)},
+      {"compass", Value(false)},
+      {"tavrenTalk", Value(0)},
+      {"shoonTalk", Value(0)},
+      {"lirrelTalk", Value(0)},
+      {"velkaTalk", Value(0)},
+      {"dice", Value(0)},
+      {"ring", Value(false)},
+      {"attempts", Value(0)},
+      {"lives", Value(2)},
+      {"version", Value(VERSION)},
+  });
+}
+
+void Game::load() {
+  const auto slotData = engine::SaveSlot::game().data();
+  // Anything but a record under the key (only a damaged file has that) is treated as no save.
+  auto stored = slotData ? slotData->get(SLOT_KEY).asRecord() : nullptr;
+  if (stored) {
+    data = std::move(stored);
+    migrateData(*data);
+  } else {
+    data = newRecord();
+  }
+}
+
+void Game::migrateData(Record& record) {
+  const Value version = record.get("version");
+  if (version.isNull() || version.toFloat() < VERSION) {
+    // Older records replay the opening and forget the entrance talks.
+    record.set("ringGiven", Value(false));
+    record.set("attempts", Value(0));
+    record.set("tavrenTalk", Value(0));
+  }
+  record.set("version", Value(VERSION));
+}
+
+bool Game::save() {
+  engine::SaveSlot& slot = engine::SaveSlot::game();
+  if (const auto slotData = slot.data()) slotData->set(SLOT_KEY, Value(data));
+  return slot.flush();
+}

@@ -1,0 +1,330 @@
+#include "engine/save_slot.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/save_test_support.hpp"
+
+using engine::Record;
+using engine::SaveSlot;
+using engine::Value;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct NameCase {
+  const char* in;
+  const char* out;
+};
+
+TEST(SaveSlotNames, CleaningReplacesEachRunOfSpecialsByOneHyphen) {
+  const std::vector<NameCase> cases = {
+      {"My Save", "My-Save"},
+      {"a; b", "a-b"},
+      {"a:;b", "a-b"},
+      {"ThumpPobi", "ThumpPobi"},
+      {"x ~%&\\;:\"',<>?#y", "x-y"},
+      {"#lead and trail?", "-lead-and-trail-"},
+      {"a/b.c", "a/b.c"},
+      {"a--b", "a--b"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    const std::string once = SaveSlot::cleanName(c.in);
+    EXPECT_EQ(once, c.out);
+    EXPECT_EQ(SaveSlot::cleanName(once), once);
+  }
+  EXPECT_EQ(SaveSlot::cleanName(std::string("a\0 b", 4)), std::string("a\0-b", 4));
+}
+
+TEST(SaveSlotNames, Normalize) {
+  const std::vector<NameCase> cases = {
+      {"/d/Quenby/ThumpPobi//../../../Quenby", "/d/Quenby"},
+      {"/d/Quenby/ThumpPobi//../../../", "/d/"},
+      {"/a/./b/../c", "/a/c"},
+      {"a/b/../../../c", "../c"},
+      {"../../a", "../../a"},
+      {"a\\b\\..\\c", "a/c"},
+      {"//a//b", "/a/b"},
+      {"c:/x", "c:/x"},
+      {"c://x//y", "c://x/y"},
+      {"./a/", "a/"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(SaveSlot::normalize(c.in), c.out);
+  }
+}
+
+struct PathCase {
+  const char* folder;
+  const char* name;
+  const char* path;
+};
+
+TEST(SaveSlotNames, WritePathsSitBesideTheStorageFolder) {
+  SaveSlot::setMeta("Quenby", "ThumpPobi");
+  const std::vector<PathCase> cases = {
+      {"", "ThumpPobi", "/d/Quenby/ThumpPobi.sol"},
+      {"Quenby", "ThumpPobi", "/d/Quenby/ThumpPobi.sol"},
+      {"Other", "slot", "/d/Other/slot.sol"},
+      {"", "a/b", "/d/Quenby/#a/b.sol"},
+      {"", "/a//b/c/", "/d/Quenby/#a/#b/c.sol"},
+      {"x/../y", "s", "/d/y/s.sol"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + "|" + c.name);
+    EXPECT_EQ(SaveSlot::writePath("/d/Quenby/ThumpPobi/", c.folder, c.name), c.path);
+  }
+  EXPECT_EQ(SaveSlot::fallbackPath("/d/Quenby/ThumpPobi/", "", "ThumpPobi"), "/d/Quenby/ThumpPobi///ThumpPobi.sol");
+
+  SaveSlot::setMeta("", "ThumpPobi");
+  EXPECT_EQ(SaveSlot::writePath("/d//ThumpPobi/", "", "s"), std::string("/d/") + SaveSlot::DEFAULT_FOLDER + "/s.sol");
+}
+
+using SaveSlotTest = SaveStorageTest;
+
+TEST_F(SaveSlotTest, StorageFolderFollowsXdgDataHome) {
+  EXPECT_EQ(SaveSlot::storageFolder(), storage().string() + "/");
+  SaveSlot slot;
+  ASSERT_TRUE(slot.bind("ThumpPobi"));
+  EXPECT_EQ(slot.path(), gameFile().string());
+}
+
+TEST_F(SaveSlotTest, FirstStartWritesNothing) {
+  SaveSlot::bindAtStart("Quenby", "ThumpPobi");
+  ASSERT_EQ(SaveSlot::game().status(), SaveSlot::Status::Bound);
+  EXPECT_TRUE(SaveSlot::game().data()->empty());
+  EXPECT_FALSE(SaveSlot::savedVolume().has_value());
+  EXPECT_FALSE(SaveSlot::savedMute().has_value());
+  EXPECT_TRUE(SaveSlot::game().flush());  // an empty record counts as written
+  SaveSlot::flushAll();
+  EXPECT_EQ(saveFileCount(), 0u);
+}
+
+TEST_F(SaveSlotTest, BindAtStartHappensOnce) {
+  SaveSlot::bindAtStart("Quenby", "ThumpPobi");
+  auto first = SaveSlot::game().data();
+  writeFile(gameFile(), "oy4:dicei3g");
+  SaveSlot::bindAtStart("Quenby", "ThumpPobi");
+  EXPECT_EQ(SaveSlot::game().data(), first);
+  EXPECT_TRUE(first->empty());
+}
+
+TEST_F(SaveSlotTest, UnreadableFilesGiveAnEmptySlot) {
+  for (const char* text : {"", "garbage", "oy7:slotOneoy4:dicei12g", "i5", "y3:abc", "oy7:slotOneR5g"}) {
+    SCOPED_TRACE(text);
+    SaveSlot::reset();
+    writeFile(gameFile(), text);
+    SaveSlot slot;
+    ASSERT_TRUE(slot.bind("ThumpPobi"));
+    EXPECT_TRUE(slot.data()->empty());
+  }
+}
+
+TEST_F(SaveSlotTest, OpenedSlotsAreSharedThroughTheRegistry) {
+  SaveSlot a, b, c;
+  ASSERT_TRUE(a.bind("slot"));
+  ASSERT_TRUE(b.bind("slot"));
+  ASSERT_TRUE(c.bind("slot", "Other"));
+  EXPECT_EQ(a.data(), b.data());
+  EXPECT_NE(a.data(), c.data());
+  EXPECT_EQ(c.path(), (root_ / "Other" / "slot.sol").string());
+  // Names are cleaned before they are looked up.
+  SaveSlot d;
+  ASSERT_TRUE(d.bind("My Save"));
+  EXPECT_EQ(d.path(), (root_ / "Quenby" / "My-Save.sol").string());
+  SaveSlot e;
+  ASSERT_TRUE(e.bind("My;;Save"));
+  EXPECT_EQ(e.data(), d.data());
+}
+
+TEST_F(SaveSlotTest, EmptyNameFailsAndFlushRefuses) {
+  SaveSlot slot;
+  EXPECT_FALSE(slot.bind(""));
+  EXPECT_EQ(slot.status(), SaveSlot::Status::Empty);
+  EXPECT_EQ(slot.data(), nullptr);
+  EXPECT_FALSE(slot.flush());
+}
+
+TEST_F(SaveSlotTest, FallbackIsReadButWritesGoToTheNormalPath) {
+  const fs::path fallback = storage() / "ThumpPobi.sol";
+  writeFile(fallback, "oy7:slotOneoy4:dicei12gg");
+  SaveSlot::bindAtStart("Quenby", "ThumpPobi");
+  auto slotOne = SaveSlot::game().data()->get("slotOne").asRecord();
+  ASSERT_TRUE(slotOne);
+  EXPECT_EQ(slotOne->get("dice").asInt(), 12);
+  EXPECT_FALSE(fs::exists(gameFile()));  // a non-empty slot needs no merge, so no write at start
+
+  slotOne->set("dice", Value(13.0));
+  ASSERT_TRUE(SaveSlot::game().flush());
+  EXPECT_EQ(readFile(gameFile()), "oy7:slotOneoy4:dicei13gg");
+  EXPECT_EQ(readFile(fallback), "oy7:slotOneoy4:dicei12gg");
+}
+
+TEST_F(SaveSlotTest, NormalPathWinsOverFallback) {
+  writeFile(storage() / "ThumpPobi.sol", "oy1:ai1g");
+  writeFile(gameFile(), "oy1:bi2g");
+  SaveSlot slot;
+  ASSERT_TRUE(slot.bind("ThumpPobi"));
+  EXPECT_FALSE(slot.data()->has("a"));
+  EXPECT_EQ(slot.data()->get("b").asInt(), 2);
+}
+
+TEST_F(SaveSlotTest, FolderClimbingOutIsNotRead) {
+  // "../Quenby" resolves to the game's own folder, yet a folder that climbs out is never read from.
+  writeFile(root_ / "Quenby" / "slot.sol", "oy1:ai1g");
+  SaveSlot slot;
+  ASSERT_TRUE(slot.bind("slot", "../Quenby"));
+  EXPECT_TRUE(slot.data()->empty());
+}
+
+TEST_F(SaveSlotTest, LegacySlotIsMergedIntoAnEmptyGameSlot) {
+  const std::string legacyText = "oy7:slotOneoy4:dicei7gy6:volumed0.25y4:mutety8:my%20keyng";
+  writeFile(legacyFile(), legacyText);
+  SaveSlot::bindAtStart("Quenby", "ThumpPobi");
+
+  auto data = SaveSlot::game().data();
+  ASSERT_EQ(data->keys(), (std::vector<std::string>{"slotOne", "volume", "mute", "my key"}));
+  EXPECT_EQ(readFile(gameFile()), legacyText);
+  EXPECT_EQ(SaveSlot::savedVolume(), 0.25);
+  EXPECT_EQ(SaveSlot::savedMute(), true);
+
+  // The merged record is a copy: progress made on it never reaches the legacy file.
+  data->get("slotOne").asRecord()->set("dice", Value(99));
+  SaveSlot::flushAll();
+  EXPECT_EQ(readFile(legacyFile()), legacyText);
+  EXPECT_EQ(readFile(gameFile()), "oy7:slotOneoy4:dicei99gy6:volumed0.25y4:mutety8:my%20keyng");
+}
+
+TEST_F(SaveSlotTest, LegacySlotIsIgnoredWhenTheGameSlotHasData) {
+  writeFile(legacyFile(), "oy6:legacytg");
+  writeFile(gameFile(), "oy4:dicei1g");
+  SaveSlot::bindAtStart("Quenby", "ThumpPobi");
+  EXPECT_FALSE(SaveSlot::game().data()->has("legacy"));
+  EXPECT_EQ(readFile(gameFile()), "oy4:dicei1g");
+}
+
+struct SoundCase {
+  const char* file;
+  std::optional<double> volume;
+  std::optional<bool> mute;
+};
+
+TEST_F(SaveSlotTest, SoundSettingsAreRestored) {
+  const std::vector<SoundCase> cases = {
+      {"oy6:volumed0.5g", 0.5, std::nullopt},
+      {"oy6:volumed1.5g", 1.0, std::nullopt},
+      {"oy6:volumei-1g", 0.0, std::nullopt},
+      {"oy6:volumeng", std::nullopt, std::nullopt},  // a null volume is not a setting
+      {"oy6:volumekg", std::nullopt, std::nullopt},
+      {"oy4:mutefg", std::nullopt, false},
+      {"oy4:mutety6:volumezg", 0.0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    SaveSlot::reset();
+    writeFile(gameFile(), c.file);
+    SaveSlot::bindAtStart("Quenby", "ThumpPobi");
+    EXPECT_EQ(SaveSlot::savedVolume(), c.volume);
+    EXPECT_EQ(SaveSlot::savedMute(), c.mute);
+  }
+}
+
+TEST_F(SaveSlotTest, ExitWriteCoversEverySlotAndSkipsEmptyOnes) {
+  SaveSlot::bindAtStart("Quenby", "ThumpPobi");  // also opens the (empty) legacy slot
+  SaveSlot other;
+  ASSERT_TRUE(other.bind("other", "Elsewhere"));
+  other.data()->set("x", Value(1.5));
+  SaveSlot::game().data()->set("slotOne", Value(Record::make({{"dice", Value(2)}})));
+  SaveSlot::flushAll();
+  EXPECT_EQ(readFile(gameFile()), "oy7:slotOneoy4:dicei2gg");
+  EXPECT_EQ(readFile(root_ / "Elsewhere" / "other.sol"), "oy1:xd1.5g");
+  EXPECT_FALSE(fs::exists(legacyFile()));
+  EXPECT_EQ(saveFileCount(), 2u);
+}
+
+// Caps the size of any file this process writes, as a full disk would.
+class FileSizeCap {
+ public:
+  explicit FileSizeCap(rlim_t bytes) {
+    signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit capped = old_;
+    capped.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &capped);
+  }
+  ~FileSizeCap() { setrlimit(RLIMIT_FSIZE, &old_); }
+
+ private:
+  rlimit old_{};
+};
+
+TEST_F(SaveSlotTest, FailedWriteLeavesTheOldFileWhole) {
+  const std::string old = "oy7:slotOneoy4:dicei12gg";
+  writeFile(gameFile(), old);
+  SaveSlot::bindAtStart("Quenby", "ThumpPobi");
+  SaveSlot& slot = SaveSlot::game();
+  slot.data()->set("padding", Value(std::string(4096, 'x')));
+  {
+    FileSizeCap cap(64);
+    EXPECT_FALSE(slot.flush());
+  }
+  EXPECT_EQ(slot.status(), SaveSlot::Status::Error);
+  EXPECT_EQ(slot.errorMessage(), SaveSlot::STORAGE_ERROR);
+  EXPECT_EQ(readFile(gameFile()), old);
+  for (const auto& entry : fs::directory_iterator(gameFile().parent_path())) {
+    if (entry.is_regular_file()) {
+      EXPECT_EQ(entry.path(), gameFile()) << "left behind";
+    }
+  }
+
+  // The error lasts for the run, though the data stays usable ...
+  EXPECT_FALSE(slot.flush());
+  EXPECT_EQ(readFile(gameFile()), old);
+  slot.data()->remove("padding");
+  EXPECT_FALSE(slot.flush());
+  // ... and the exit write still tries.
+  SaveSlot::flushAll();
+  EXPECT_EQ(readFile(gameFile()), old);
+  slot.data()->set("dice", Value(1));
+  SaveSlot::flushAll();
+  EXPECT_EQ(readFile(gameFile()), "oy7:slotOneoy4:dicei12gR1i1g");
+}
+
+TEST_F(SaveSlotTest, BlockedFolderPutsTheSlotInTheErrorState) {
+  writeFile(root_ / "Blocked", "a file where the folder should be");
+  SaveSlot slot;
+  ASSERT_TRUE(slot.bind("slot", "Blocked"));
+  slot.data()->set("a", Value(1));
+  EXPECT_FALSE(slot.flush());
+  EXPECT_EQ(slot.status(), SaveSlot::Status::Error);
+  EXPECT_EQ(slot.errorMessage(), SaveSlot::STORAGE_ERROR);
+  // Clearing the way does not lift the error for this run.
+  fs::remove(root_ / "Blocked");
+  EXPECT_FALSE(slot.flush());
+  EXPECT_FALSE(fs::exists(root_ / "Blocked" / "slot.sol"));
+}
+
+TEST_F(SaveSlotTest, UnwritableDataGivesTheFlushProblemMessage) {
+  writeFile(gameFile(), "oy1:ai1g");
+  SaveSlot slot;
+  ASSERT_TRUE(slot.bind("ThumpPobi"));
+  auto loop = Record::make();
+  loop->set("self", Value(loop));
+  slot.data()->set("loop", Value(loop));
+  EXPECT_FALSE(slot.flush());
+  EXPECT_EQ(slot.status(), SaveSlot::Status::Error);
+  EXPECT_EQ(slot.errorMessage(), std::string("There was an problem flushing the save data."));
+  EXPECT_EQ(readFile(gameFile()), "oy1:ai1g");
+  loop->remove("self");
+}
+
+}  // namespace

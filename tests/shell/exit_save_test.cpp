@@ -1,0 +1,140 @@
+// Runs the real program headless and checks that a quit request from outside writes every opened slot.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int WAIT_BOUND_MS = 60'000;
+
+std::optional<std::string> readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ExitSaveTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "pobi-exit-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    fs::create_directories(root_ / "Quenby");
+  }
+
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (pidfd_ >= 0) close(pidfd_);
+    if (notify_ >= 0) close(notify_);
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  void start() {
+    const std::string program = std::string(POBI_GAME_DIR) + "/ThumpPobi";
+    ASSERT_TRUE(fs::exists(program)) << "the game program is not built: " << program;
+    notify_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(notify_, 0);
+    ASSERT_GE(inotify_add_watch(notify_, (root_ / "Quenby").c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry(*e);
+      if (!entry.starts_with("XDG_DATA_HOME=") && !entry.starts_with("SDL_VIDEODRIVER=") &&
+          !entry.starts_with("SDL_AUDIODRIVER=")) {
+        env.push_back(entry);
+      }
+    }
+    env.push_back("XDG_DATA_HOME=" + root_.string());
+    env.push_back("SDL_VIDEODRIVER=dummy");
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string arg0 = program;
+    char* argv[] = {arg0.data(), nullptr};
+    ASSERT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+    ASSERT_GE(pidfd_, 0);
+  }
+
+  // Waits (bounded) until `file` exists; false if the program ended or the bound ran out first.
+  bool waitForFile(const fs::path& file) {
+    for (int events = 0; events < 10'000; ++events) {
+      if (fs::exists(file)) return true;
+      pollfd fds[2] = {{notify_, POLLIN, 0}, {pidfd_, POLLIN, 0}};
+      if (poll(fds, 2, WAIT_BOUND_MS) <= 0) return false;
+      if (fds[1].revents & POLLIN) return fs::exists(file);
+      char buf[4096];
+      while (read(notify_, buf, sizeof buf) > 0) {
+      }
+    }
+    return false;
+  }
+
+  // Waits (bounded) for the program to end; its wait status, or nothing when it did not end.
+  std::optional<int> waitForExit() {
+    pollfd fd = {pidfd_, POLLIN, 0};
+    if (poll(&fd, 1, WAIT_BOUND_MS) <= 0) return std::nullopt;
+    int status = 0;
+    if (waitpid(pid_, &status, 0) != pid_) return std::nullopt;
+    pid_ = -1;
+    return status;
+  }
+
+  fs::path root_;
+  pid_t pid_ = -1;
+  int pidfd_ = -1;
+  int notify_ = -1;
+};
+
+TEST_P(ExitSaveTest, QuitRequestWritesEveryOpenedSlot) {
+  // Only an older slot exists: the start merges it into the game's file, which tells us the slot is bound.
+  // "d12" is not how the writer puts 12, so a rewrite of the legacy file at exit is visible.
+  const fs::path legacy = root_ / "Quenby" / "legacy.sol";
+  const fs::path game = root_ / "Quenby" / "ThumpPobi.sol";
+  std::ofstream(legacy, std::ios::binary) << "oy7:slotOneoy4:diced12gg";
+
+  start();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitForFile(game)) << "the program never merged the older slot";
+  EXPECT_EQ(readFile(game), "oy7:slotOneoy4:dicei12gg");
+  EXPECT_EQ(readFile(legacy), "oy7:slotOneoy4:diced12gg");
+
+  ASSERT_EQ(kill(pid_, GetParam()), 0);
+  const auto status = waitForExit();
+  ASSERT_TRUE(status.has_value()) << "the program did not end after the signal";
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+
+  EXPECT_EQ(readFile(game), "oy7:slotOneoy4:dicei12gg");
+  EXPECT_EQ(readFile(legacy), "oy7:slotOneoy4:dicei12gg");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ExitSaveTest, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param == SIGTERM ? std::string("Term") : std::string("Int");
+                         });
+
+}  // namespace

@@ -1,0 +1,4 @@
+#include "tools/assetgen/families.hpp"
+namespace assetgen {
+Jobs soundJobs() { return {}; }
+}  // namespace assetgen
