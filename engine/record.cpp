@@ -11,7 +11,9 @@ Record::Record(std::initializer_list<std::pair<std::string, Value>> madeWith) {
   }
 }
 
-bool Record::has(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Record::has(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
 
 Value Record::get(std::string_view key) const {
   auto it = values_.find(key);

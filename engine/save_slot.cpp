@@ -46,6 +46,7 @@ struct State {
   std::map<std::string, std::shared_ptr<SaveSlot::Store>> registry;
   bool exitHookRegistered = false;
   bool skipExitWrite = false;
+  bool exitWritten = false;
   std::optional<double> volume;
   std::optional<bool> mute;
 };
@@ -60,8 +61,9 @@ SaveSlot& gameSlot() {
   return slot;
 }
 
+// Safety net for an exit that did not go through flushAll() (e.g. a plain return from main).
 void exitHook() {
-  if (state().skipExitWrite) return;
+  if (state().skipExitWrite || state().exitWritten) return;
   try {
     SaveSlot::flushAll();
   } catch (...) {
@@ -107,7 +109,8 @@ std::optional<std::string> readFile(const std::string& path) {
   const auto size = fs::file_size(path, ec);
   if (ec) return std::nullopt;
   if (size > MAX_FILE_BYTES) {
-    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Save file %s is too large to be a save; ignoring it", path.c_str());
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Save file %s is too large to be a save; ignoring it",
+                path.c_str());
     return std::nullopt;
   }
   std::ifstream in(path, std::ios::binary);
@@ -215,10 +218,10 @@ std::string SaveSlot::cleanName(std::string_view name) {
   std::string out(name.size() + 1, '\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
     PCRE2_SIZE length = out.size();
-    const int rc = pcre2_substitute(
-        code, reinterpret_cast<PCRE2_SPTR>(name.data()), name.size(), 0,
-        PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, nullptr, nullptr,
-        reinterpret_cast<PCRE2_SPTR>(HYPHEN), 1, reinterpret_cast<PCRE2_UCHAR*>(out.data()), &length);
+    const int rc = pcre2_substitute(code, reinterpret_cast<PCRE2_SPTR>(name.data()), name.size(), 0,
+                                    PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, nullptr,
+                                    nullptr, reinterpret_cast<PCRE2_SPTR>(HYPHEN), 1,
+                                    reinterpret_cast<PCRE2_UCHAR*>(out.data()), &length);
     if (rc >= 0) {
       out.resize(length);
       return out;
@@ -226,8 +229,8 @@ std::string SaveSlot::cleanName(std::string_view name) {
     if (rc != PCRE2_ERROR_NOMEMORY) break;
     out.assign(length + 1, '\0');
   }
-  SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Could not clean save name \"%.*s\"", static_cast<int>(name.size()),
-               name.data());
+  SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Could not clean save name \"%.*s\"",
+               static_cast<int>(name.size()), name.data());
   return std::string(name);
 }
 
@@ -238,7 +241,8 @@ std::string SaveSlot::normalize(std::string_view path) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t at = unified.find('/', start);
-    const std::string segment = unified.substr(start, at == std::string::npos ? std::string::npos : at - start);
+    const std::string segment =
+        unified.substr(start, at == std::string::npos ? std::string::npos : at - start);
     if (segment == "..") {
       if (!kept.empty() && kept.back() != "..") {
         kept.pop_back();
@@ -299,7 +303,8 @@ std::string SaveSlot::fallbackPath(std::string_view storage, std::string_view fo
 // ---------------------------------------------------------------------------------------------------------
 // Opening and writing
 
-std::shared_ptr<SaveSlot::Store> SaveSlot::open(std::string_view name, std::string_view folder, std::string& why) {
+std::shared_ptr<SaveSlot::Store> SaveSlot::open(std::string_view name, std::string_view folder,
+                                                std::string& why) {
   if (name.empty()) {
     why = "invalid slot name";
     return nullptr;
@@ -389,9 +394,13 @@ bool SaveSlot::flush() {
   return false;
 }
 
-std::shared_ptr<Record> SaveSlot::data() const { return store_ ? store_->data : nullptr; }
+std::shared_ptr<Record> SaveSlot::data() const {
+  return store_ ? store_->data : nullptr;
+}
 
-std::string SaveSlot::path() const { return store_ ? store_->path : std::string(); }
+std::string SaveSlot::path() const {
+  return store_ ? store_->path : std::string();
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // The game's slot and the exit
@@ -425,13 +434,20 @@ void SaveSlot::bindAtStart(std::string company, std::string file) {
   if (!mute.isNull()) st.mute = mute.toBool();
 }
 
-SaveSlot& SaveSlot::game() { return gameSlot(); }
+SaveSlot& SaveSlot::game() {
+  return gameSlot();
+}
 
-std::optional<double> SaveSlot::savedVolume() { return state().volume; }
+std::optional<double> SaveSlot::savedVolume() {
+  return state().volume;
+}
 
-std::optional<bool> SaveSlot::savedMute() { return state().mute; }
+std::optional<bool> SaveSlot::savedMute() {
+  return state().mute;
+}
 
 void SaveSlot::flushAll() {
+  state().exitWritten = true;
   for (const auto& [key, store] : state().registry) {
     std::string why;
     if (store->write(why) != Store::WriteResult::Ok) {
@@ -441,12 +457,15 @@ void SaveSlot::flushAll() {
   }
 }
 
-void SaveSlot::skipExitWrite() { state().skipExitWrite = true; }
+void SaveSlot::skipExitWrite() {
+  state().skipExitWrite = true;
+}
 
 void SaveSlot::reset() {
   State& st = state();
   st.registry.clear();
   st.skipExitWrite = false;
+  st.exitWritten = false;
   st.volume.reset();
   st.mute.reset();
   gameSlot() = SaveSlot();

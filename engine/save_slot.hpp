@@ -10,8 +10,9 @@
 namespace engine {
 
 // A named store whose data is one record, kept in memory for the run and written to one text file in the
-// user's storage folder. Every store opened during the run is kept in a registry and written once more
-// when the process exits normally (exit() or a return from main); skipExitWrite() turns that off.
+// user's storage folder. Every store opened during the run is kept in a registry and written once more at
+// exit: by flushAll() from the application's exit path, or else by a std::atexit hook (registered at the
+// first open) when the process ends through exit() or a return from main. std::_Exit skips both.
 // Writes replace the file atomically: the file on disk is always either the old save or the new one.
 class SaveSlot {
  public:
@@ -52,9 +53,9 @@ class SaveSlot {
   static std::optional<bool> savedMute();
 
   // --- Exit ---
-  // Writes every registered slot, whatever its status (run by itself at normal exit).
+  // The exit write: every registered slot, whatever its status. After it the atexit hook does nothing.
   static void flushAll();
-  // For Quit: the process then ends without writing any slot.
+  // For a quit that ends through exit() yet must not write (std::_Exit needs no call).
   static void skipExitWrite();
   // Forgets every opened slot and the game slot's binding, without writing (a fresh start, e.g. in tests).
   static void reset();
@@ -70,7 +71,7 @@ class SaveSlot {
   // Read when nothing is at the write path; `folder` as given, before the default applies.
   static std::string fallbackPath(std::string_view storage, std::string_view folder, std::string_view name);
 
- // One opened store as the registry keeps it (defined in the source file).
+  // One opened store as the registry keeps it (defined in the source file).
   struct Store;
 
  private:

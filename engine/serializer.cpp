@@ -10,8 +10,8 @@ namespace engine {
 namespace {
 
 bool isPlain(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' || c == '\'' ||
-         c == '(' || c == ')' || c == '*' || c == '-' || c == '.' || c == '_';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' ||
+         c == '\'' || c == '(' || c == ')' || c == '*' || c == '-' || c == '.' || c == '_';
 }
 
 class Writer {

@@ -161,8 +161,8 @@ void blendOver(SDL_Surface* dst, SDL_Surface* src, int dx, int dy, std::uint8_t 
   const int x0 = std::max(0, dx), y0 = std::max(0, dy);
   const int x1 = std::min(dst->w, dx + src->w), y1 = std::min(dst->h, dy + src->h);
   for (int y = y0; y < y1; ++y) {
-    const auto* srow =
-        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) + (y - dy) * src->pitch);
+    const auto* srow = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) +
+                                                              (y - dy) * src->pitch);
     auto* drow = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dst->pixels) + y * dst->pitch);
     for (int x = x0; x < x1; ++x) {
       const std::uint32_t s = srow[x - dx];
@@ -407,7 +407,8 @@ void Text::layout() {
         const auto [wa, wb] = words[static_cast<std::size_t>(k)];
         const int shift = extra * k / gaps;
         m.forEachRun(wa, wb, [&](std::size_t ra, std::size_t rb, int font) {
-          line.pieces.push_back({chars_.substr(ra, rb - ra), font, static_cast<int>(ra), m.width(a, ra) + shift});
+          line.pieces.push_back(
+              {chars_.substr(ra, rb - ra), font, static_cast<int>(ra), m.width(a, ra) + shift});
         });
       }
       lineWidth = limit;
@@ -507,7 +508,8 @@ void Text::renderPicture(Renderer& renderer) {
     for (const Piece& p : line.pieces)
       if (p.font == 1) fonts[1] = fontFor(1);
 
-  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, frameWidth, frameHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* canvas =
+      SDL_CreateRGBSurfaceWithFormat(0, frameWidth, frameHeight, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!canvas) return;
   SDL_FillRect(canvas, nullptr, 0);
   // Read before any outline is set: the outline changes the font's metrics.

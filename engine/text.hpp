@@ -48,7 +48,8 @@ class Text : public Sprite {
   // Size is in pixels; an outline of n pixels adds n on every side, a shadow n
   // to the right and below. Quality is accepted for callers that tune it; the
   // outline is stroked exactly either way.
-  Text& setBorderStyle(TextBorder style, Color borderColor = colors::BLACK, double size = 1, double quality = 1);
+  Text& setBorderStyle(TextBorder style, Color borderColor = colors::BLACK, double size = 1,
+                       double quality = 1);
   Text& setBorderColor(Color borderColor);
   TextBorder borderStyle() const { return borderStyle_; }
   Color borderColor() const { return borderColor_; }

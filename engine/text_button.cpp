@@ -9,7 +9,9 @@ std::function<TextButton::PointerState()> TextButton::pointerSource;
 std::function<Point()> TextButton::cameraScroll;
 
 TextButton::TextButton(double x_, double y_, const std::string& labelText, std::function<void()> onClick)
-    : Sprite(x_, y_), label(std::make_unique<Text>(x_, y_, 0, labelText, LABEL_SIZE)), onUp(std::move(onClick)) {
+    : Sprite(x_, y_),
+      label(std::make_unique<Text>(x_, y_, 0, labelText, LABEL_SIZE)),
+      onUp(std::move(onClick)) {
   label->setColor(LABEL_COLOR);
   label->setAlignment(TextAlign::CENTER);
   updateLabelPosition();

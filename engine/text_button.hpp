@@ -32,11 +32,13 @@ class TextButton : public Sprite {
   // The camera's scroll, for buttons that scroll with the world; unset means (0, 0).
   static std::function<Point()> cameraScroll;
 
-  TextButton(double x = 0, double y = 0, const std::string& label = "", std::function<void()> onClick = nullptr);
+  TextButton(double x = 0, double y = 0, const std::string& label = "",
+             std::function<void()> onClick = nullptr);
   ~TextButton() override;
 
   // Loading a face sizes the button to it and spreads the label across its width.
-  TextButton& loadGraphic(const std::string& path, bool animated = false, int frameWidth = 0, int frameHeight = 0);
+  TextButton& loadGraphic(const std::string& path, bool animated = false, int frameWidth = 0,
+                          int frameHeight = 0);
   TextButton& loadTexture(std::shared_ptr<Texture> texture, bool animated = false, int frameWidth = 0,
                           int frameHeight = 0);
   TextButton& makeGraphic(int w, int h, Color color = colors::WHITE);

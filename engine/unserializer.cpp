@@ -11,7 +11,9 @@
 namespace engine {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -20,7 +22,9 @@ int hexDigit(char c) {
   return -1;
 }
 
-bool isFloatChar(char c) { return isDigit(c) || c == '+' || c == ',' || c == '-' || c == '.' || c == '/' || c == 'E' || c == 'e'; }
+bool isFloatChar(char c) {
+  return isDigit(c) || c == '+' || c == ',' || c == '-' || c == '.' || c == '/' || c == 'E' || c == 'e';
+}
 
 // Decimal power of the leading significant digit of a float text that from_chars found out of range:
 // positive means it overflowed, otherwise it underflowed.

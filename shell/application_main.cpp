@@ -1,5 +1,6 @@
 #include "shell/application_main.hpp"
 
+#include <cstdlib>
 #include <exception>
 
 #include "engine/application.hpp"
@@ -113,7 +114,17 @@ int ApplicationMain::create(const std::vector<std::string>& args) {
       loadFrame(0.012);
       return;
     }
-    if (auto* game = engine::Game::instance()) game->frame(elapsed);
+    auto* game = engine::Game::instance();
+    if (!game) return;
+    game->frame(elapsed);
+    // Smoke tests ask the real program for a picture of a drawn frame.
+    static const char* shotPath = std::getenv("POBI_SCREENSHOT");
+    if (shotPath && *shotPath && game->stepCount() >= 30) {
+      int w = 0, h = 0;
+      app_->windowSize(w, h);
+      app_->renderer().savePng(shotPath, w, h);
+      shotPath = nullptr;
+    }
   });
   const int code = app_->exec();
   // Closing the last window: the exit event writes the save slots.

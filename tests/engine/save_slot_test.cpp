@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -72,21 +75,20 @@ struct PathCase {
 TEST(SaveSlotNames, WritePathsSitBesideTheStorageFolder) {
   SaveSlot::setMeta("Quenby", "ThumpPobi");
   const std::vector<PathCase> cases = {
-      {"", "ThumpPobi", "/d/Quenby/ThumpPobi.sol"},
-      {"Quenby", "ThumpPobi", "/d/Quenby/ThumpPobi.sol"},
-      {"Other", "slot", "/d/Other/slot.sol"},
-      {"", "a/b", "/d/Quenby/#a/b.sol"},
-      {"", "/a//b/c/", "/d/Quenby/#a/#b/c.sol"},
-      {"x/../y", "s", "/d/y/s.sol"},
+      {"", "ThumpPobi", "/d/Quenby/ThumpPobi.sol"}, {"Quenby", "ThumpPobi", "/d/Quenby/ThumpPobi.sol"},
+      {"Other", "slot", "/d/Other/slot.sol"},       {"", "a/b", "/d/Quenby/#a/b.sol"},
+      {"", "/a//b/c/", "/d/Quenby/#a/#b/c.sol"},    {"x/../y", "s", "/d/y/s.sol"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.folder) + "|" + c.name);
     EXPECT_EQ(SaveSlot::writePath("/d/Quenby/ThumpPobi/", c.folder, c.name), c.path);
   }
-  EXPECT_EQ(SaveSlot::fallbackPath("/d/Quenby/ThumpPobi/", "", "ThumpPobi"), "/d/Quenby/ThumpPobi///ThumpPobi.sol");
+  EXPECT_EQ(SaveSlot::fallbackPath("/d/Quenby/ThumpPobi/", "", "ThumpPobi"),
+            "/d/Quenby/ThumpPobi///ThumpPobi.sol");
 
   SaveSlot::setMeta("", "ThumpPobi");
-  EXPECT_EQ(SaveSlot::writePath("/d//ThumpPobi/", "", "s"), std::string("/d/") + SaveSlot::DEFAULT_FOLDER + "/s.sol");
+  EXPECT_EQ(SaveSlot::writePath("/d//ThumpPobi/", "", "s"),
+            std::string("/d/") + SaveSlot::DEFAULT_FOLDER + "/s.sol");
 }
 
 using SaveSlotTest = SaveStorageTest;
@@ -249,6 +251,44 @@ TEST_F(SaveSlotTest, ExitWriteCoversEverySlotAndSkipsEmptyOnes) {
   EXPECT_EQ(readFile(root_ / "Elsewhere" / "other.sol"), "oy1:xd1.5g");
   EXPECT_FALSE(fs::exists(legacyFile()));
   EXPECT_EQ(saveFileCount(), 2u);
+}
+
+// Runs `body` in a child process that then ends through std::exit(0); returns the child's wait status.
+template <typename Body>
+int runAndExit(Body body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    body();
+    std::exit(0);
+  }
+  int status = -1;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+TEST_F(SaveSlotTest, NormalProcessEndWritesOpenSlotsUnlessSkipped) {
+  auto openAndChange = [](int dice) {
+    SaveSlot::bindAtStart("Quenby", "ThumpPobi");
+    SaveSlot::game().data()->set("dice", Value(dice));
+  };
+  EXPECT_EQ(runAndExit([&] { openAndChange(1); }), 0);
+  EXPECT_EQ(readFile(gameFile()), "oy4:dicei1g");
+
+  EXPECT_EQ(runAndExit([&] {
+              openAndChange(2);
+              SaveSlot::skipExitWrite();
+            }),
+            0);
+  EXPECT_EQ(readFile(gameFile()), "oy4:dicei1g");
+
+  // An explicit exit write is the only one: later changes are not written by the hook.
+  EXPECT_EQ(runAndExit([&] {
+              openAndChange(3);
+              SaveSlot::flushAll();
+              SaveSlot::game().data()->set("dice", Value(4));
+            }),
+            0);
+  EXPECT_EQ(readFile(gameFile()), "oy4:dicei3g");
 }
 
 // Caps the size of any file this process writes, as a full disk would.

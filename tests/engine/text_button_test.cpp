@@ -107,7 +107,9 @@ constexpr double IX = 150, IY = 130, OX = 50, OY = 50;
 INSTANTIATE_TEST_SUITE_P(
     Gestures, TextButtonGestureTest,
     ::testing::Values(
-        Gesture{"ReleasedOutside", {{IX, IY, true, true, false}, {OX, OY, true}, {OX, OY, false, false, true}}, 0},
+        Gesture{"ReleasedOutside",
+                {{IX, IY, true, true, false}, {OX, OY, true}, {OX, OY, false, false, true}},
+                0},
         Gesture{"PressedOutsideReleasedInside",
                 {{OX, OY, true, true, false}, {IX, IY, true}, {IX, IY, false, false, true}},
                 0},
@@ -218,13 +220,16 @@ TEST_F(TextButtonTest, LabelIsCentredAcrossAWideFace) {
     SCOPED_TRACE(c.label);
     button = std::make_unique<TextButton>(40, 40, c.label, nullptr);
     button->makeGraphic(c.faceWidth, 120, 0xFF000000);
-    button->label->setFormat("", 32, 0xFFFFFFFF, engine::TextAlign::CENTER, engine::TextBorder::OUTLINE, 0xFF0000FF);
+    button->label->setFormat("", 32, 0xFFFFFFFF, engine::TextAlign::CENTER, engine::TextBorder::OUTLINE,
+                             0xFF0000FF);
     button->labelOffsets = {engine::Point{0, 48}, engine::Point{0, 48}, engine::Point{0, 49}};
     button->updateLabelPosition();
     EXPECT_EQ(button->label->fieldWidth(), c.faceWidth);
 
     const auto shot = shoot(*button, 800, 300);
-    const SDL_Rect white = shot.box([](std::uint32_t p) { return (p & 0xFFFFFF) == 0xFFFFFF; });
+    // The label is drawn at the normal state's alpha, so its white comes out grey.
+    const SDL_Rect white =
+        shot.box([](std::uint32_t p) { return ((p >> 16) & 0xFF) > 150 && ((p >> 8) & 0xFF) > 150; });
     ASSERT_GT(white.w, 0);
     EXPECT_NEAR(white.x + white.w / 2.0, 40 + c.faceWidth / 2.0, 3);
     EXPECT_GE(white.y, 40 + 48);

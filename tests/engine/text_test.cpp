@@ -16,8 +16,12 @@ using engine::TextBorder;
 
 class TextTest : public TextFixture {};
 
-bool isWhite(std::uint32_t p) { return (p & 0xFFFFFF) == 0xFFFFFF; }
-bool isRed(std::uint32_t p) { return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 40 && (p & 0xFF) < 40; }
+bool isWhite(std::uint32_t p) {
+  return (p & 0xFFFFFF) == 0xFFFFFF;
+}
+bool isRed(std::uint32_t p) {
+  return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 40 && (p & 0xFF) < 40;
+}
 
 TEST_F(TextTest, AutomaticWidthFollowsTheText) {
   Text t(0, 0, 0, "a", 32);
@@ -291,15 +295,15 @@ TEST_F(TextTest, BrokenUtf8IsDrawnWithoutHarm) {
 TEST_F(TextTest, PictureIsRenderedOnlyAfterAChange) {
   Text t(0, 0, 0, "0", 104);
   shootText(t);
-  const auto* first = t.graphic().get();
+  const auto first = t.graphic();  // held, so a new picture cannot reuse its address
   ASSERT_NE(first, nullptr);
   t.setText("0");  // same text, as the HUD sets it every step
   t.setColor(t.textColor());
   shootText(t);
-  EXPECT_EQ(t.graphic().get(), first);
+  EXPECT_EQ(t.graphic(), first);
   t.setText("1");
   shootText(t);
-  EXPECT_NE(t.graphic().get(), first);
+  EXPECT_NE(t.graphic(), first);
 }
 
 TEST_F(TextTest, EmptyTextIsOneLineHighAndDrawsNothing) {

@@ -85,8 +85,8 @@ TEST(GameRecordTest, MigrationAddsKeysInOrderBeforeTheMadeKeys) {
   auto r = Game::newRecord();
   r->remove("version");
   Game::migrateData(*r);
-  EXPECT_EQ(r->keys(), (Keys{"ringGiven", "version", "speed", "compass", "tavrenTalk", "shoonTalk", "lirrelTalk",
-                             "velkaTalk", "dice", "ring", "attempts", "lives"}));
+  EXPECT_EQ(r->keys(), (Keys{"ringGiven", "version", "speed", "compass", "tavrenTalk", "shoonTalk",
+                             "lirrelTalk", "velkaTalk", "dice", "ring", "attempts", "lives"}));
   Record old;
   old.set("dice", Value(1));
   Game::migrateData(old);
@@ -122,8 +122,9 @@ TEST_F(GameSaveTest, FirstStartMakesANewRecordAndSavesIt) {
   const auto text = readFile(gameFile());
   ASSERT_TRUE(text);
   EXPECT_EQ(text->size(), 142u);
-  EXPECT_EQ(*text, std::string(NEW_GAME_FILE).replace(std::string(NEW_GAME_FILE).find("attemptsz"), 9,
-                                                       "attemptsi1"));
+  EXPECT_EQ(
+      *text,
+      std::string(NEW_GAME_FILE).replace(std::string(NEW_GAME_FILE).find("attemptsz"), 9, "attemptsi1"));
   EXPECT_EQ(SaveSlot::game().data()->get("slotOne").asRecord(), Game::data);
 }
 
@@ -183,10 +184,8 @@ struct NumberFormCase {
 TEST_F(GameSaveTest, NumbersInTheSavedRecord) {
   SaveSlot::bindAtStart("Quenby", "ThumpPobi");
   const std::vector<std::pair<const char*, NumberFormCase>> cases = {
-      {"speed", {Value(1.5), "y5:speedd1.5"}},
-      {"dice", {Value(300.0), "y4:diced300"}},
-      {"dice", {Value(300), "y4:dicei300"}},
-      {"dice", {Value(255.0), "y4:dicei255"}},
+      {"speed", {Value(1.5), "y5:speedd1.5"}}, {"dice", {Value(300.0), "y4:diced300"}},
+      {"dice", {Value(300), "y4:dicei300"}},   {"dice", {Value(255.0), "y4:dicei255"}},
       {"dice", {Value(255), "y4:dicei255"}},
   };
   for (const auto& [key, c] : cases) {

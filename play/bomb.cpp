@@ -1,0 +1,135 @@
+#include "play/bomb.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include "engine/camera.hpp"
+#include "engine/game.hpp"
+#include "engine/random.hpp"
+#include "engine/sound_system.hpp"
+#include "engine/tilemap.hpp"
+#include "play/explosion.hpp"
+
+namespace play {
+
+namespace {
+
+std::vector<int> fuseFrames() {
+  std::vector<int> frames(Bomb::FUSE_FRAMES);
+  std::iota(frames.begin(), frames.end(), 0);
+  return frames;
+}
+
+}  // namespace
+
+Bomb::Bomb(const LevelGroups& groups) : GroupAwareSprite(groups) {
+  immovable = true;
+  loadGraphic(PICTURE, true, 64, 64);
+  animation.add("fuse", fuseFrames(), 12, false);
+}
+
+void Bomb::reset(double newX, double newY) {
+  GroupAwareSprite::reset(newX, newY);
+  immovable = true;
+  fuse = DEFAULT_FUSE;
+}
+
+void Bomb::start(std::shared_ptr<Upgrades> newUpgrades, int newDir, bool player, double newFuse) {
+  isPlayer = player;
+  upgrades = std::move(newUpgrades);
+  const Upgrades plain;
+  const Upgrades& u = upgrades ? *upgrades : plain;
+  totalPower = u.shaped ? u.power * 2 : u.power;
+  dir = u.shaped ? newDir : engine::dir::ANY;
+  if (u.launch) {
+    immovable = false;
+    switch (newDir) {
+      case engine::dir::LEFT:
+        velocity = {-LAUNCH_SPEED, 0};
+        break;
+      case engine::dir::RIGHT:
+        velocity = {LAUNCH_SPEED, 0};
+        break;
+      case engine::dir::UP:
+        velocity = {0, -LAUNCH_SPEED};
+        break;
+      case engine::dir::DOWN:
+        velocity = {0, LAUNCH_SPEED};
+        break;
+      default:
+        // Not a single direction: nowhere to throw it, so it stays where it was put.
+        immovable = true;
+        break;
+    }
+  }
+  fuse = newFuse;
+  // The 24 frames always span the whole fuse.
+  const double rate = fuse > 0 ? FUSE_FRAMES / fuse : 12.0;
+  animation.add("fuse", fuseFrames(), rate, false);
+  animation.play("fuse", true);
+}
+
+void Bomb::update(double elapsed) {
+  GroupAwareSprite::update(elapsed);
+  fuse -= elapsed;
+  if (fuse <= 0 && alive) detonate();
+  updateCellPos();
+}
+
+void Bomb::detonate() {
+  engine::Game* game = engine::Game::instance();
+  if (game) game->sound().play(SOUND, 1.0);
+  if (groups.explosion) {
+    const LevelGroups& mine = groups;
+    Explosion* blast = groups.explosion->recycleAs<Explosion>([&mine] { return std::make_unique<Explosion>(mine); });
+    blast->reset(x, y);
+    blast->start(totalPower, dir);
+  }
+  if (game) game->camera().shake(0.01, 0.5, true);
+  if (upgrades && upgrades->cluster) {
+    const int col = static_cast<int>(std::floor((x + width * 0.5) / 64));
+    const int row = static_cast<int>(std::floor((y + height * 0.5) / 64));
+    doCluster(col + 1, row, engine::dir::RIGHT);
+    doCluster(col, row + 1, engine::dir::DOWN);
+    doCluster(col - 1, row, engine::dir::LEFT);
+    doCluster(col, row - 1, engine::dir::UP);
+  }
+  kill();
+}
+
+void Bomb::doCluster(int col, int row, int towards) {
+  if (!groups.bomb) return;
+  if (groups.wall && groups.wall->getTile(col, row) != 0) return;
+  const LevelGroups& mine = groups;
+  Bomb* bomblet = groups.bomb->recycleAs<Bomb>([&mine] { return std::make_unique<Bomb>(mine); });
+  bomblet->reset(x, y);
+  auto record = std::make_shared<Upgrades>();
+  record->power = bombletPower(upgrades ? upgrades->power : 1);
+  record->cluster = false;
+  record->health = 0.0;
+  record->shaped = upgrades && upgrades->shaped;
+  record->launch = true;
+  const double bombletFuse = engine::Random::global().floatBetween(BOMBLET_FUSE_MIN, BOMBLET_FUSE_MAX);
+  bomblet->start(std::move(record), towards, isPlayer, bombletFuse);
+}
+
+void Bomb::hitObject(engine::Object*) {
+  immovable = true;
+  velocity = {0, 0};
+  updateCellPos();
+  x = cellX * 64.0;
+  y = cellY * 64.0;
+}
+
+void Bomb::updateCellPos() {
+  cellX = static_cast<int>(std::floor((x + width * 0.5) / 64));
+  cellY = static_cast<int>(std::floor((y + height * 0.5) / 64));
+}
+
+int Bomb::bombletPower(int parentPower) {
+  return std::max(1, static_cast<int>(std::floor(parentPower * 0.5 + 0.5)));
+}
+
+}  // namespace play

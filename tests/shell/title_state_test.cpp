@@ -1,0 +1,107 @@
+#include "shell/title_state.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/game.hpp"
+#include "engine/keyboard.hpp"
+#include "engine/sprite.hpp"
+#include "engine/text.hpp"
+#include "engine/tilemap.hpp"
+#include "shell/button.hpp"
+#include "shell/controller_menu_overlay.hpp"
+#include "shell/game.hpp"
+#include "support/harness.hpp"
+
+namespace {
+
+class TitleStateTest : public ::testing::Test {
+ protected:
+  Harness h;
+  TitleState* title() { return h.stateAs<TitleState>(); }
+};
+
+TEST_F(TitleStateTest, FirstTitleScreenIsShownWithoutAFade) {
+  ASSERT_NE(title(), nullptr);
+  EXPECT_FALSE(title()->hasTransIn());
+  EXPECT_FALSE(title()->hasTransOut());
+  h.step();
+  EXPECT_EQ(title()->subState(), nullptr);
+}
+
+TEST_F(TitleStateTest, LayoutCentresTitleAndButtons) {
+  auto* t = title();
+  EXPECT_EQ(t->title->text(), "Thump Pobi!");
+  EXPECT_NEAR(t->title->x + t->title->width / 2, 960, 0.5);
+  EXPECT_NEAR(t->title->y, 0.8 * t->title->height, 1e-9);
+  EXPECT_NEAR(t->playButton->x + t->playButton->width / 2, 960, 0.5);
+  EXPECT_NEAR(t->playButton->y + t->playButton->height / 2, 540, 0.5);
+  EXPECT_NEAR(t->menuButton->y, 540 - t->menuButton->height / 2 + 256, 1e-9);
+  // The map is the 30 x 17 cave and the figure stands in one of its free inner cells.
+  EXPECT_EQ(t->walls->widthInTiles(), 30);
+  EXPECT_EQ(t->walls->heightInTiles(), 17);
+  const int cx = static_cast<int>(t->pobi->x) / 64;
+  const int cy = static_cast<int>(t->pobi->y) / 64;
+  EXPECT_EQ(t->pobi->x, cx * 64);
+  EXPECT_GE(cx, 1);
+  EXPECT_LE(cx, 28);
+  EXPECT_GE(cy, 1);
+  EXPECT_LE(cy, 15);
+  EXPECT_EQ(t->pobi->animation.name(), TitleState::ANI_DOWN);
+  EXPECT_TRUE(t->pobi->animation.paused());
+}
+
+TEST_F(TitleStateTest, FreeCellNeverPicksTheOuterRingAndFallsBackAfterTenTries) {
+  auto* t = title();
+  for (int i = 0; i < 300; ++i) {
+    const FreeCell c = t->getFreeCell();
+    ASSERT_GE(c.x, 1);
+    ASSERT_LE(c.x, t->walls->widthInTiles() - 2);
+    ASSERT_GE(c.y, 1);
+    ASSERT_LE(c.y, t->walls->heightInTiles() - 2);
+    ASSERT_EQ(t->walls->getTile(c.x, c.y), 0);
+  }
+  // Fill every cell: ten misses give (15, 8) unchecked.
+  for (int r = 0; r < t->walls->heightInTiles(); ++r)
+    for (int c = 0; c < t->walls->widthInTiles(); ++c) t->walls->setTile(c, r, 1);
+  const FreeCell c = t->getFreeCell();
+  EXPECT_EQ(c.x, 15);
+  EXPECT_EQ(c.y, 8);
+}
+
+TEST_F(TitleStateTest, KeyboardMovesTheCursorAndActionClicksPlay) {
+  auto* t = title();
+  h.step(2);  // the first step with elements is skipped
+  EXPECT_EQ(t->menu->focus, 0);
+  EXPECT_TRUE(t->menu->pointer->visible);
+  EXPECT_NEAR(t->menu->pointer->x + t->menu->pointer->width, t->playButton->x, 1e-9);
+
+  h.tapKey(engine::Key::DOWN);
+  EXPECT_EQ(t->menu->focus, 1);
+  h.tapKey(engine::Key::UP);
+  EXPECT_EQ(t->menu->focus, 0);
+  h.tapKey(engine::Key::UP);
+  EXPECT_EQ(t->menu->focus, 0);
+
+  ASSERT_EQ(Game::data, nullptr);
+  h.tapKey(engine::Key::SPACE);
+  ASSERT_NE(Game::data, nullptr);
+  EXPECT_EQ(Game::data->get("attempts").toFloat(), 0);
+}
+
+TEST_F(TitleStateTest, MouseClickOnPlayLoadsTheRecord) {
+  auto* t = title();
+  h.step(2);
+  const int mx = static_cast<int>(t->playButton->x + t->playButton->width / 2);
+  const int my = static_cast<int>(t->playButton->y + t->playButton->height / 2);
+  h.input().mouseMove(mx, my);
+  h.step();
+  EXPECT_EQ(t->playButton->status, engine::TextButton::HIGHLIGHT);
+  h.input().mouseDown(mx, my);
+  h.step();
+  EXPECT_EQ(t->playButton->status, engine::TextButton::PRESSED);
+  h.input().mouseUp(mx, my);
+  h.step();
+  EXPECT_NE(Game::data, nullptr);
+}
+
+}  // namespace
