@@ -62,6 +62,8 @@ void Renderer::fillRect(const Rect& rect, Color color) {
   ++drawCalls_;
 }
 
+void Renderer::flush() { SDL_RenderFlush(renderer_); }
+
 void Renderer::clear(Color color) {
   SDL_SetRenderDrawColor(renderer_, redOf(color), greenOf(color), blueOf(color), 255);
   SDL_RenderClear(renderer_);

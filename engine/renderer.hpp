@@ -37,6 +37,8 @@ class Renderer {
   void drawTexture(const Texture& texture, const DrawParams& params);
   void fillRect(const Rect& rect, Color color);
   void clear(Color color);
+  // Carries out the queued drawing now (SDL batches it until present).
+  void flush();
 
   // Offsets every draw (camera shake).
   void setShake(double dx, double dy) {

@@ -83,7 +83,8 @@ void Bomb::detonate() {
   if (game) game->sound().play(SOUND, 1.0);
   if (groups.explosion) {
     const LevelGroups& mine = groups;
-    Explosion* blast = groups.explosion->recycleAs<Explosion>([&mine] { return std::make_unique<Explosion>(mine); });
+    Explosion* blast =
+        groups.explosion->recycleAs<Explosion>([&mine] { return std::make_unique<Explosion>(mine); });
     blast->reset(x, y);
     blast->start(totalPower, dir);
   }

@@ -17,7 +17,7 @@ void fillRandom(CaveGenerator::Matrix& m, double wallRatio) {
 }  // namespace
 
 CaveGenerator::Matrix CaveGenerator::generateCaveMatrix(int columns, int rows, int smoothingIterations,
-                                                         double wallRatio) {
+                                                        double wallRatio) {
   Matrix a = generateInitialMatrix(columns, rows);
   fillRandom(a, wallRatio);
   Matrix b = generateInitialMatrix(columns, rows);

@@ -13,7 +13,8 @@ class CaveGenerator {
   CaveGenerator() = delete;
 
   // Each cell starts as a wall with chance wallRatio, then the smoothing passes run.
-  static Matrix generateCaveMatrix(int columns, int rows, int smoothingIterations = 6, double wallRatio = 0.5);
+  static Matrix generateCaveMatrix(int columns, int rows, int smoothingIterations = 6,
+                                   double wallRatio = 0.5);
   static Matrix generateInitialMatrix(int columns, int rows);
   // One smoothing pass: a cell becomes a wall when 5 or more of its 3 x 3 square are walls.
   // Reads only input; output must have the same size.

@@ -13,7 +13,9 @@ int strengthOf(int index) {
 }
 }  // namespace
 
-std::optional<int> CaveTileData::getStrength(int index) const { return strengthOf(index); }
+std::optional<int> CaveTileData::getStrength(int index) const {
+  return strengthOf(index);
+}
 
 int CaveTileData::getNewIndexForDamage(int index, int damage) const {
   const int left = strengthOf(index) - damage;
@@ -21,12 +23,14 @@ int CaveTileData::getNewIndexForDamage(int index, int damage) const {
   return left > 0 ? 6 - left : 0;
 }
 
-bool CaveTileData::isDice(int index) const { return index == DICE_ROCK; }
+bool CaveTileData::isDice(int index) const {
+  return index == DICE_ROCK;
+}
 
 std::string CaveTileData::getStepSound(int /*index*/) const {
-  static const std::vector<std::string> steps = {
-      "assets/sounds/step_1.wav", "assets/sounds/step_2.wav", "assets/sounds/step_3.wav",
-      "assets/sounds/step_4.wav", "assets/sounds/step_5.wav"};
+  static const std::vector<std::string> steps = {"assets/sounds/step_1.wav", "assets/sounds/step_2.wav",
+                                                 "assets/sounds/step_3.wav", "assets/sounds/step_4.wav",
+                                                 "assets/sounds/step_5.wav"};
   return engine::Random::global().pick(steps);
 }
 

@@ -2,6 +2,8 @@
 
 namespace play {
 
-Chest::Chest() : engine::Sprite(0, 0) { loadGraphic(PICTURE, true, 64, 64); }
+Chest::Chest() : engine::Sprite(0, 0) {
+  loadGraphic(PICTURE, true, 64, 64);
+}
 
 }  // namespace play

@@ -1,5 +1,6 @@
 #include "play/explosion.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -11,12 +12,18 @@ namespace play {
 
 namespace dir = engine::dir;
 
-Explosion::Explosion(const LevelGroups& groups) : GroupAwareSprite(groups) { loadGraphic(PICTURE, true, 64, 64); }
+Explosion::Explosion(const LevelGroups& groups) : GroupAwareSprite(groups) {
+  loadGraphic(PICTURE, true, 64, 64);
+}
 
 void Explosion::update(double elapsed) {
   GroupAwareSprite::update(elapsed);
-  alpha = std::max(0.0, alpha - FADE_PER_SECOND * elapsed);
-  if (alpha <= 0) kill();
+  alpha -= FADE_PER_SECOND * elapsed;
+  // Thirty 1/60 s steps must end it, whatever rounding leaves over.
+  if (alpha <= 1e-9) {
+    alpha = 0;
+    kill();
+  }
 }
 
 void Explosion::reset(double newX, double newY) {
@@ -25,6 +32,29 @@ void Explosion::reset(double newX, double newY) {
 }
 
 void Explosion::start(int power, int spread) {
+  std::size_t cursor = 0;
+  spreadFrom(power, spread, cursor);
+}
+
+Explosion* Explosion::takeSegment(std::size_t& cursor) {
+  // The group's first dead member, as its own recycle would give. Nothing dies
+  // while a blast is built, so the search can go on where the last one ended:
+  // a long blast stays linear in its segments.
+  const auto& members = groups.explosion->members();
+  for (; cursor < members.size(); ++cursor) {
+    Explosion* m = members[cursor];
+    if (!m->exists) {
+      ++cursor;
+      m->revive();
+      return m;
+    }
+  }
+  Explosion* made = groups.explosion->add(std::make_unique<Explosion>(groups));
+  cursor = members.size();
+  return made;
+}
+
+void Explosion::spreadFrom(int power, int spread, std::size_t& cursor) {
   const int col = static_cast<int>(std::floor(x / 64));
   const int row = static_cast<int>(std::floor(y / 64));
   if (engine::Tilemap* wall = groups.wall) {
@@ -46,10 +76,9 @@ void Explosion::start(int power, int spread) {
       {dir::UP, 0, -height}, {dir::DOWN, 0, height}, {dir::LEFT, -width, 0}, {dir::RIGHT, width, 0}};
   for (const Branch& b : branches) {
     if ((spread & b.flag) == 0) continue;
-    const LevelGroups& mine = groups;
-    Explosion* next = groups.explosion->recycleAs<Explosion>([&mine] { return std::make_unique<Explosion>(mine); });
+    Explosion* next = takeSegment(cursor);
     next->reset(x + b.dx, y + b.dy);
-    next->start(power - 1, b.flag);
+    next->spreadFrom(power - 1, b.flag, cursor);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 
 #include "play/group_aware_sprite.hpp"
@@ -34,6 +35,10 @@ class Explosion : public GroupAwareSprite {
   // The tile's strength, or none when the tile can't be damaged (left unchanged).
   std::optional<int> hitTile(int col, int row, int tile, int damage);
   static int getFrameForDir(int dir, bool isEnd);
+
+ private:
+  void spreadFrom(int power, int dir, std::size_t& cursor);
+  Explosion* takeSegment(std::size_t& cursor);
 };
 
 }  // namespace play

@@ -6,7 +6,9 @@
 
 namespace play {
 
-Gem::Gem() : engine::Sprite(0, 0) { loadGraphic(PICTURE, true, 64, 64); }
+Gem::Gem() : engine::Sprite(0, 0) {
+  loadGraphic(PICTURE, true, 64, 64);
+}
 
 void Gem::reset(double newX, double newY) {
   engine::Sprite::reset(newX, newY);

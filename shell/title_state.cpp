@@ -10,8 +10,7 @@
 #include "shell/button.hpp"
 #include "shell/controller_menu_overlay.hpp"
 #include "shell/game.hpp"
-
-std::function<void()> TitleState::playTarget;
+#include "shell/level_transition_state.hpp"
 
 namespace {
 constexpr double W = 1920;
@@ -116,5 +115,6 @@ void TitleState::onPathEnd() {
 
 void TitleState::onPlay() {
   Game::load();
-  if (playTarget) playTarget();
+  // Until the hub and the opening scene exist, Play goes straight into the first cave.
+  engine::Game::instance()->switchState(std::make_unique<LevelTransitionState>(1));
 }

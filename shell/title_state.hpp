@@ -45,9 +45,6 @@ class TitleState : public engine::TransitionableState {
   Button* menuButton = nullptr;
   ControllerMenuOverlay* menu = nullptr;
 
-  // Where Play leads; until the opening scene and the hub exist it leads nowhere.
-  static std::function<void()> playTarget;
-
  private:
   std::unique_ptr<engine::Tilemap> wallsOwned_;
   std::unique_ptr<engine::Sprite> pobiOwned_;

@@ -71,7 +71,10 @@ void Harness::step(int count) {
   }
 }
 
-void Harness::draw() { game().draw(); }
+void Harness::draw() {
+  game().draw();
+  game().renderer().flush();
+}
 
 bool Harness::screenshot(const std::string& pngPath) {
   draw();

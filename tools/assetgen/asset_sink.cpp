@@ -44,7 +44,8 @@ void AssetSink::image(const std::string& rel, const Image& img) {
   if (p.extension() == ".jpg") {
     std::vector<unsigned char> rgb(static_cast<size_t>(img.width()) * img.height() * 3);
     for (size_t i = 0; i < rgb.size() / 3; ++i)
-      for (int k = 0; k < 3; ++k) rgb[i * 3 + k] = static_cast<unsigned char>(rgba[i * 4 + k] * rgba[i * 4 + 3] / 255);
+      for (int k = 0; k < 3; ++k)
+        rgb[i * 3 + k] = static_cast<unsigned char>(rgba[i * 4 + k] * rgba[i * 4 + 3] / 255);
     ok = stbi_write_jpg(p.c_str(), img.width(), img.height(), 3, rgb.data(), 92);
   } else {
     ok = stbi_write_png(p.c_str(), img.width(), img.height(), 4, rgba.data(), img.width() * 4);

@@ -25,6 +25,7 @@ class AssetSink {
   // Writes manifest/default.json listing every file written so far, sorted by path.
   void writeManifest();
   bool failed() const { return failed_; }
+  void reportFailure(const std::string& what) { fail(what); }
 
  private:
   struct Entry {

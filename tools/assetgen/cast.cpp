@@ -9,18 +9,23 @@ const CastMember CAST[] = {
     {CastId::POBI, rgb(0xAA140B), {rgb(0x3A1420), rgb(0x5A2A1A), rgb(0xFF7A7A, 0.5f), Eyes::OPEN, false}},
     {CastId::SHOON, rgb(0x6A4C45), {rgb(0x3A2420), rgb(0x7A5230), rgb(0xFF8A7A, 0.45f), Eyes::OPEN, false}},
     {CastId::LIRREL, rgb(0x36624A), {rgb(0x1E3A2A), rgb(0x3C8A5A), rgb(0xFF8A9A, 0.45f), Eyes::OPEN, false}},
-    {CastId::TAVREN, rgb(0x101E61), {rgb(0x101E61), rgb(0x3A4AB0), rgb(0xC88AFF, 0.35f), Eyes::SLEEPY, false}},
+    {CastId::TAVREN,
+     rgb(0x101E61),
+     {rgb(0x101E61), rgb(0x3A4AB0), rgb(0xC88AFF, 0.35f), Eyes::SLEEPY, false}},
     {CastId::VELKA, rgb(0x6F005D), {rgb(0x3A0A34), rgb(0x9A3AA0), rgb(0xFF7AA8, 0.5f), Eyes::OPEN, false}},
 };
 
-Tone tn(uint32_t mid, Color line) { return toneOf(mid, line); }
+Tone tn(uint32_t mid, Color line) {
+  return toneOf(mid, line);
+}
 const ToonStyle PART{1.6f, 2.5f, 3.5f};
 
 Shape torso(const Pose& p, float flare) {
   // A soft bell: narrow shoulders, wider hem.
   float k = p.k, top = p.body.y - p.bodyRy, bot = p.body.y + p.bodyRy - 1 * k;
   float hw = p.bodyRx * 0.8f, bw = p.bodyRx + flare * k;
-  Shape bell = polygon({{p.cx - hw, top + 2 * k}, {p.cx + hw, top + 2 * k}, {p.cx + bw, bot}, {p.cx - bw, bot}});
+  Shape bell =
+      polygon({{p.cx - hw, top + 2 * k}, {p.cx + hw, top + 2 * k}, {p.cx + bw, bot}, {p.cx - bw, bot}});
   return smoothUnion(bell, ellipse(p.cx, p.body.y - 1 * k, p.bodyRx * 0.9f, p.bodyRy * 0.8f), 3 * k);
 }
 
@@ -31,7 +36,9 @@ void feet(Image& img, const Pose& p, const Tone& t, bool farOnly, bool nearOnly)
   if (!farOnly) one(p.footB);
 }
 
-void hand(Image& img, const Pose& p, Vec2 h, const Tone& t) { toon(img, circle(h.x, h.y, 3.8f * p.k), t, PART); }
+void hand(Image& img, const Pose& p, Vec2 h, const Tone& t) {
+  toon(img, circle(h.x, h.y, 3.8f * p.k), t, PART);
+}
 
 void arm(Image& img, const Pose& p, Vec2 h, const Tone& sleeve, const Tone& skin) {
   float k = p.k;
@@ -89,7 +96,9 @@ void pobi(Image& img, const Pose& p, const CastMember& who, const FaceStyle& fac
     // Belt.
     Shape belt = torso(q, 2) & roundRect(q.cx - 20 * k, q.body.y + 2 * k, q.cx + 20 * k, q.body.y + 5 * k, 0);
     fill(im, belt, rgb(0x6A3A22));
-    if (q.front()) fill(im, roundRect(q.cx - 2.5f * k, q.body.y + 1.5f * k, q.cx + 2.5f * k, q.body.y + 5.5f * k, 1), rgb(0xF6C545));
+    if (q.front())
+      fill(im, roundRect(q.cx - 2.5f * k, q.body.y + 1.5f * k, q.cx + 2.5f * k, q.body.y + 5.5f * k, 1),
+           rgb(0xF6C545));
   };
   l.head = [&](Image& im, const Pose& q) {
     for (float sx : {-1.0f, 1.0f}) {
@@ -99,7 +108,9 @@ void pobi(Image& img, const Pose& p, const CastMember& who, const FaceStyle& fac
     }
     toon(im, circle(q.head.x, q.head.y, q.headR), red, {1.8f, 4, 5});
     if (q.back()) {
-      stroke(im, curve({q.head.x, q.head.y - q.headR + 2 * k}, {q.head.x + 1 * k, q.head.y}, {q.head.x, q.head.y + q.headR - 2 * k}, 0.01f),
+      stroke(im,
+             curve({q.head.x, q.head.y - q.headR + 2 * k}, {q.head.x + 1 * k, q.head.y},
+                   {q.head.x, q.head.y + q.headR - 2 * k}, 0.01f),
              withAlpha(L, 0.6f), 1.2f * k);
       return;
     }
@@ -110,16 +121,25 @@ void pobi(Image& img, const Pose& p, const CastMember& who, const FaceStyle& fac
     if (!q.back()) {
       float fxo = q.side() ? q.fx(6.5f) : 0, w = q.side() ? 8 * k : 11 * k;
       float y = q.head.y - 5.5f * k, x = q.head.x + fxo;
-      toon(im, polygon({{x - w, y - 1 * k}, {x + w, y - 1 * k}, {x + w * 0.7f, y + 4 * k}, {x + w * 0.35f, y + 1.5f * k},
-                        {x, y + 4.5f * k}, {x - w * 0.35f, y + 1.5f * k}, {x - w * 0.7f, y + 4 * k}}),
+      toon(im,
+           polygon({{x - w, y - 1 * k},
+                    {x + w, y - 1 * k},
+                    {x + w * 0.7f, y + 4 * k},
+                    {x + w * 0.35f, y + 1.5f * k},
+                    {x, y + 4.5f * k},
+                    {x - w * 0.35f, y + 1.5f * k},
+                    {x - w * 0.7f, y + 4 * k}}),
            hair, {1.2f, 1.5f, 2});
     }
     // Scarf over the neck, its tail fluttering behind.
     toon(im, ellipse(q.cx + (q.side() ? q.fx(1) : 0), q.body.y - 9 * k, 11 * k, 4 * k), scarf, PART);
     float tx = q.side() ? -q.s * 11 * k : 7 * k;
     if (!q.back() || true)
-      toon(im, polygon({{q.cx + tx * 0.4f, q.body.y - 8 * k}, {q.cx + tx, q.body.y - 6 * k}, {q.cx + tx * 1.1f, q.body.y + 1 * k},
-                        {q.cx + tx * 0.6f, q.body.y - 2 * k}}),
+      toon(im,
+           polygon({{q.cx + tx * 0.4f, q.body.y - 8 * k},
+                    {q.cx + tx, q.body.y - 6 * k},
+                    {q.cx + tx * 1.1f, q.body.y + 1 * k},
+                    {q.cx + tx * 0.6f, q.body.y - 2 * k}}),
            scarf, {1.2f, 1.5f, 2});
   };
   assemble(img, p, who, face, l, tn(0x6A3A22, L), skin, red, shadow);
@@ -146,17 +166,23 @@ void lirrel(Image& img, const Pose& p, const CastMember& who, const FaceStyle& f
       toon(im, ap, apron, {1.2f, 1.5f, 2});
       fill(im, circle(q.cx, q.body.y + 4 * k, 2.2f * k), rgb(0x6FCB86));
     } else if (q.side()) {
-      toon(im, roundRect(q.cx + q.fx(2) - 5 * k, q.body.y - 5 * k, q.cx + q.fx(2) + 5 * k, q.body.y + 9 * k, 2 * k) & torso(q, 4),
+      toon(im,
+           roundRect(q.cx + q.fx(2) - 5 * k, q.body.y - 5 * k, q.cx + q.fx(2) + 5 * k, q.body.y + 9 * k,
+                     2 * k) &
+               torso(q, 4),
            apron, {1.2f, 1.5f, 2});
     }
   };
-  l.head = [&](Image& im, const Pose& q) { toon(im, circle(q.head.x, q.head.y, q.headR - 0.5f * k), skin, {1.6f, 3, 4}); };
+  l.head = [&](Image& im, const Pose& q) {
+    toon(im, circle(q.head.x, q.head.y, q.headR - 0.5f * k), skin, {1.6f, 3, 4});
+  };
   l.top = [&](Image& im, const Pose& q) {
     Shape cap = circle(q.head.x, q.head.y, q.headR + 1 * k);
     if (q.front()) {
       Shape fringe = cap - ellipse(q.head.x, q.head.y + 8 * k, 14 * k, 11.5f * k);
       // Side locks framing the face.
-      fringe = fringe | roundRect(q.head.x - 17 * k, q.head.y - 2 * k, q.head.x - 11 * k, q.head.y + 14 * k, 3 * k) |
+      fringe = fringe |
+               roundRect(q.head.x - 17 * k, q.head.y - 2 * k, q.head.x - 11 * k, q.head.y + 14 * k, 3 * k) |
                roundRect(q.head.x + 11 * k, q.head.y - 2 * k, q.head.x + 17 * k, q.head.y + 14 * k, 3 * k);
       toon(im, fringe, hair, {1.6f, 3, 4});
     } else if (q.side()) {
@@ -197,11 +223,15 @@ void shoon(Image& img, const Pose& p, const CastMember& who, const FaceStyle& fa
     toon(im, torso(q, 2), shirt, PART);
     Shape t = torso(q, 2);
     if (q.front()) {
-      toon(im, t - roundRect(q.cx - 5 * k, q.body.y - 14 * k, q.cx + 5 * k, q.body.y + 14 * k, 2 * k), vest, PART);
-      fill(im, capsule(q.cx - 9 * k, q.body.y - 9 * k, q.cx - 6 * k, q.body.y + 2 * k, 1.5f * k), rgb(0x5A3A28));
-      fill(im, capsule(q.cx + 9 * k, q.body.y - 9 * k, q.cx + 6 * k, q.body.y + 2 * k, 1.5f * k), rgb(0x5A3A28));
+      toon(im, t - roundRect(q.cx - 5 * k, q.body.y - 14 * k, q.cx + 5 * k, q.body.y + 14 * k, 2 * k), vest,
+           PART);
+      fill(im, capsule(q.cx - 9 * k, q.body.y - 9 * k, q.cx - 6 * k, q.body.y + 2 * k, 1.5f * k),
+           rgb(0x5A3A28));
+      fill(im, capsule(q.cx + 9 * k, q.body.y - 9 * k, q.cx + 6 * k, q.body.y + 2 * k, 1.5f * k),
+           rgb(0x5A3A28));
     } else if (q.side()) {
-      toon(im, t & roundRect(q.cx - q.fx(14), q.body.y - 14 * k, q.cx + q.fx(2), q.body.y + 14 * k, 0), vest, PART);
+      toon(im, t & roundRect(q.cx - q.fx(14), q.body.y - 14 * k, q.cx + q.fx(2), q.body.y + 14 * k, 0), vest,
+           PART);
     } else {
       toon(im, t, vest, PART);
     }
@@ -209,19 +239,27 @@ void shoon(Image& img, const Pose& p, const CastMember& who, const FaceStyle& fa
   l.head = [&](Image& im, const Pose& q) {
     toon(im, circle(q.head.x, q.head.y + 1 * k, q.headR - 1 * k), q.back() ? hair : skin, {1.6f, 3, 4});
     if (q.front())
-      toon(im, circle(q.head.x, q.head.y + 1 * k, q.headR - 1 * k) - ellipse(q.head.x, q.head.y + 9 * k, 15 * k, 11 * k),
+      toon(im,
+           circle(q.head.x, q.head.y + 1 * k, q.headR - 1 * k) -
+               ellipse(q.head.x, q.head.y + 9 * k, 15 * k, 11 * k),
            hair, {1.4f, 2, 3});
     if (q.side())
-      toon(im, circle(q.head.x, q.head.y + 1 * k, q.headR - 1 * k) - ellipse(q.head.x + q.fx(8), q.head.y + 8 * k, 11 * k, 11 * k),
+      toon(im,
+           circle(q.head.x, q.head.y + 1 * k, q.headR - 1 * k) -
+               ellipse(q.head.x + q.fx(8), q.head.y + 8 * k, 11 * k, 11 * k),
            hair, {1.4f, 2, 3});
   };
   l.top = [&](Image& im, const Pose& q) {
     float hy = q.head.y - 9 * k, hx = q.head.x;
     toon(im, ellipse(hx, hy, 25 * k, 6.5f * k), hat, PART);  // brim
-    toon(im, ellipse(hx, hy - 6 * k, 13 * k, 10 * k) - roundRect(hx - 30 * k, hy - 1 * k, hx + 30 * k, hy + 30 * k, 0), hat,
+    toon(im,
+         ellipse(hx, hy - 6 * k, 13 * k, 10 * k) -
+             roundRect(hx - 30 * k, hy - 1 * k, hx + 30 * k, hy + 30 * k, 0),
+         hat,
          PART);  // crown
-    fill(im, roundRect(hx - 12.5f * k, hy - 4.5f * k, hx + 12.5f * k, hy - 1.2f * k, 1) &
-                 ellipse(hx, hy - 6 * k, 13 * k, 10 * k),
+    fill(im,
+         roundRect(hx - 12.5f * k, hy - 4.5f * k, hx + 12.5f * k, hy - 1.2f * k, 1) &
+             ellipse(hx, hy - 6 * k, 13 * k, 10 * k),
          band.mid);
   };
   l.over = [&](Image& im, const Pose& q) {
@@ -233,7 +271,8 @@ void shoon(Image& img, const Pose& p, const CastMember& who, const FaceStyle& fa
 // ---- Tavren: tall, in a starry navy robe and a pointed hat, long silver hair ----
 void tavren(Image& img, const Pose& p, const CastMember& who, const FaceStyle& face, bool shadow) {
   Color L = who.line;
-  Tone robe = tn(0x34449E, L), hair = tn(0xDCE0F6, L), skin = tn(0xF8E0D2, L), hatT = tn(0x2A3888, L), gold = tn(0xF0C44A, L);
+  Tone robe = tn(0x34449E, L), hair = tn(0xDCE0F6, L), skin = tn(0xF8E0D2, L), hatT = tn(0x2A3888, L),
+       gold = tn(0xF0C44A, L);
   float k = p.k;
   Layers l;
   auto hairMass = [&](const Pose& q) {
@@ -243,7 +282,10 @@ void tavren(Image& img, const Pose& p, const CastMember& who, const FaceStyle& f
   };
   Shape robeShape = [&]() {
     float top = p.body.y - p.bodyRy;
-    Shape bell = polygon({{p.cx - 9 * k, top}, {p.cx + 9 * k, top}, {p.cx + 17 * k, p.ground - 5 * k}, {p.cx - 17 * k, p.ground - 5 * k}});
+    Shape bell = polygon({{p.cx - 9 * k, top},
+                          {p.cx + 9 * k, top},
+                          {p.cx + 17 * k, p.ground - 5 * k},
+                          {p.cx - 17 * k, p.ground - 5 * k}});
     return smoothUnion(bell, ellipse(p.cx, p.ground - 6 * k, 17 * k, 4 * k), 2 * k);
   }();
   l.behind = [&](Image& im, const Pose& q) {
@@ -268,17 +310,28 @@ void tavren(Image& img, const Pose& p, const CastMember& who, const FaceStyle& f
     if (q.back()) toon(im, hairMass(q), hair, PART);
     Shape cap = circle(q.head.x, q.head.y, q.headR);
     if (q.front()) toon(im, cap - ellipse(q.head.x, q.head.y + 9 * k, 14 * k, 11 * k), hair, {1.4f, 2, 3});
-    if (q.side()) toon(im, cap - ellipse(q.head.x + q.fx(7), q.head.y + 7 * k, 13 * k, 13 * k), hair, {1.4f, 2, 3});
+    if (q.side())
+      toon(im, cap - ellipse(q.head.x + q.fx(7), q.head.y + 7 * k, 13 * k, 13 * k), hair, {1.4f, 2, 3});
     // The hat: brim, then a tall cone bending back.
     float hy = q.head.y - 10 * k, hx = q.head.x, bend = q.side() ? -q.s * 8 * k : 5 * k;
-    Shape cone = polygon({{hx - 13 * k, hy}, {hx + 13 * k, hy}, {hx + 3 * k + bend * 0.5f, hy - 20 * k}, {hx + bend, hy - 31 * k},
+    Shape cone = polygon({{hx - 13 * k, hy},
+                          {hx + 13 * k, hy},
+                          {hx + 3 * k + bend * 0.5f, hy - 20 * k},
+                          {hx + bend, hy - 31 * k},
                           {hx - 2 * k + bend * 0.4f, hy - 20 * k}});
     toon(im, ellipse(hx, hy, 22 * k, 5.5f * k), hatT, PART);
     toon(im, cone, hatT, PART);
     fill(im, cone & roundRect(hx - 20 * k, hy - 6 * k, hx + 20 * k, hy - 2.5f * k, 0), gold.mid);
     float sx = hx + bend * 0.4f, sy = hy - 15 * k, r = 3 * k;
-    fill(im, polygon({{sx, sy - r}, {sx + r * 0.3f, sy - r * 0.3f}, {sx + r, sy}, {sx + r * 0.3f, sy + r * 0.3f}, {sx, sy + r},
-                      {sx - r * 0.3f, sy + r * 0.3f}, {sx - r, sy}, {sx - r * 0.3f, sy - r * 0.3f}}),
+    fill(im,
+         polygon({{sx, sy - r},
+                  {sx + r * 0.3f, sy - r * 0.3f},
+                  {sx + r, sy},
+                  {sx + r * 0.3f, sy + r * 0.3f},
+                  {sx, sy + r},
+                  {sx - r * 0.3f, sy + r * 0.3f},
+                  {sx - r, sy},
+                  {sx - r * 0.3f, sy - r * 0.3f}}),
          rgb(0xFFE27A));
   };
   assemble(img, p, who, face, l, tn(0x1E2A6A, L), skin, robe, shadow);
@@ -303,8 +356,10 @@ void velka(Image& img, const Pose& p, const CastMember& who, const FaceStyle& fa
   l.body = [&](Image& im, const Pose& q) {
     toon(im, torso(q, 1), jacket, PART);
     Shape t = torso(q, 1);
-    fill(im, t & roundRect(q.cx - 20 * k, q.body.y + 3 * k, q.cx + 20 * k, q.body.y + 6 * k, 0), rgb(0x6A3A24));
-    if (q.front()) stroke(im, capsule(q.cx, q.body.y - 8 * k, q.cx, q.body.y + 9 * k, 0.01f), withAlpha(L, 0.5f), 1.0f);
+    fill(im, t & roundRect(q.cx - 20 * k, q.body.y + 3 * k, q.cx + 20 * k, q.body.y + 6 * k, 0),
+         rgb(0x6A3A24));
+    if (q.front())
+      stroke(im, capsule(q.cx, q.body.y - 8 * k, q.cx, q.body.y + 9 * k, 0.01f), withAlpha(L, 0.5f), 1.0f);
   };
   l.head = [&](Image& im, const Pose& q) {
     toon(im, circle(q.head.x, q.head.y, q.headR), q.back() ? hair : skin, {1.6f, 3, 4});
@@ -313,7 +368,9 @@ void velka(Image& img, const Pose& p, const CastMember& who, const FaceStyle& fa
     Shape cap = circle(q.head.x, q.head.y, q.headR + 1 * k);
     if (q.front()) {
       Shape fringe = cap - ellipse(q.head.x + 2 * k, q.head.y + 8 * k, 14 * k, 11 * k);
-      fringe = fringe | polygon({{q.head.x - 14 * k, q.head.y - 4 * k}, {q.head.x - 4 * k, q.head.y - 6 * k}, {q.head.x - 9 * k, q.head.y + 2 * k}});
+      fringe = fringe | polygon({{q.head.x - 14 * k, q.head.y - 4 * k},
+                                 {q.head.x - 4 * k, q.head.y - 6 * k},
+                                 {q.head.x - 9 * k, q.head.y + 2 * k}});
       toon(im, fringe, hair, {1.6f, 3, 4});
     } else if (q.side()) {
       toon(im, cap - ellipse(q.head.x + q.fx(7), q.head.y + 6 * k, 13 * k, 13 * k), hair, {1.6f, 3, 4});
@@ -323,7 +380,8 @@ void velka(Image& img, const Pose& p, const CastMember& who, const FaceStyle& fa
     }
     // Goggles pushed up on the forehead.
     float gy = q.head.y - 9 * k;
-    Shape strap = (circle(q.head.x, q.head.y, q.headR + 1.2f * k) & roundRect(q.head.x - 30 * k, gy - 1.5f * k, q.head.x + 30 * k, gy + 1.5f * k, 0));
+    Shape strap = (circle(q.head.x, q.head.y, q.headR + 1.2f * k) &
+                   roundRect(q.head.x - 30 * k, gy - 1.5f * k, q.head.x + 30 * k, gy + 1.5f * k, 0));
     fill(im, strap, goggle.mid);
     if (!q.back()) {
       float o = q.side() ? q.fx(7) : 0;
@@ -339,8 +397,11 @@ void velka(Image& img, const Pose& p, const CastMember& who, const FaceStyle& fa
     toon(im, ellipse(q.cx + (q.side() ? q.fx(1) : 0), q.body.y - 9 * k, 11 * k, 4 * k), scarf, PART);
     if (!q.back()) {
       float tx = q.side() ? -q.s * 10 * k : -6 * k;
-      toon(im, polygon({{q.cx + tx * 0.3f, q.body.y - 8 * k}, {q.cx + tx, q.body.y - 5 * k}, {q.cx + tx * 0.9f, q.body.y + 3 * k},
-                        {q.cx + tx * 0.5f, q.body.y - 1 * k}}),
+      toon(im,
+           polygon({{q.cx + tx * 0.3f, q.body.y - 8 * k},
+                    {q.cx + tx, q.body.y - 5 * k},
+                    {q.cx + tx * 0.9f, q.body.y + 3 * k},
+                    {q.cx + tx * 0.5f, q.body.y - 1 * k}}),
            scarf, {1.2f, 1.5f, 2});
     }
   };
@@ -349,15 +410,22 @@ void velka(Image& img, const Pose& p, const CastMember& who, const FaceStyle& fa
 
 }  // namespace
 
-const CastMember& cast(CastId id) { return CAST[static_cast<int>(id)]; }
+const CastMember& cast(CastId id) {
+  return CAST[static_cast<int>(id)];
+}
 
 void drawCastMember(Image& img, const Pose& p, const CastMember& who, const FaceStyle& face, bool shadow) {
   switch (who.id) {
-    case CastId::POBI: return pobi(img, p, who, face, shadow);
-    case CastId::SHOON: return shoon(img, p, who, face, shadow);
-    case CastId::LIRREL: return lirrel(img, p, who, face, shadow);
-    case CastId::TAVREN: return tavren(img, p, who, face, shadow);
-    case CastId::VELKA: return velka(img, p, who, face, shadow);
+    case CastId::POBI:
+      return pobi(img, p, who, face, shadow);
+    case CastId::SHOON:
+      return shoon(img, p, who, face, shadow);
+    case CastId::LIRREL:
+      return lirrel(img, p, who, face, shadow);
+    case CastId::TAVREN:
+      return tavren(img, p, who, face, shadow);
+    case CastId::VELKA:
+      return velka(img, p, who, face, shadow);
   }
 }
 

@@ -14,6 +14,7 @@ struct CastMember {
 };
 
 const CastMember& cast(CastId id);
-void drawCastMember(Image& img, const Pose& p, const CastMember& who, const FaceStyle& face, bool shadow = true);
+void drawCastMember(Image& img, const Pose& p, const CastMember& who, const FaceStyle& face,
+                    bool shadow = true);
 
 }  // namespace assetgen

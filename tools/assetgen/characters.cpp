@@ -90,12 +90,19 @@ Image dedFrame(int frame) {
   for (int y = 0; y < up.height(); ++y)
     for (int x = 0; x < up.width(); ++x) lying.at(y, up.width() - 1 - x) = up.at(x, y);
   Image out(88, 66);
-  groundShadow(out, 44, 54, 36, 7, 0.4f);
-  out.draw(lying, 0, -12);
+  groundShadow(out, 44, 56, 36, 7, 0.45f);
+  out.draw(lying, 0, -5);
   Color star = rgb(0xFFE066);
   auto spark = [&](float x, float y, float r) {
-    fill(out, polygon({{x, y - r}, {x + r * 0.3f, y - r * 0.3f}, {x + r, y}, {x + r * 0.3f, y + r * 0.3f},
-                       {x, y + r}, {x - r * 0.3f, y + r * 0.3f}, {x - r, y}, {x - r * 0.3f, y - r * 0.3f}}),
+    fill(out,
+         polygon({{x, y - r},
+                  {x + r * 0.3f, y - r * 0.3f},
+                  {x + r, y},
+                  {x + r * 0.3f, y + r * 0.3f},
+                  {x, y + r},
+                  {x - r * 0.3f, y + r * 0.3f},
+                  {x - r, y},
+                  {x - r * 0.3f, y - r * 0.3f}}),
          star);
   };
   // Little stars circle the head; their places move with each twitch.
@@ -126,8 +133,9 @@ Jobs characterJobs() {
     const char* path;
     CastId id;
   };
-  for (Sheet s : {Sheet{"assets/images/pobi.png", CastId::POBI}, Sheet{"assets/images/velka.png", CastId::VELKA},
-                  Sheet{"assets/images/lirrel.png", CastId::LIRREL}, Sheet{"assets/images/shoon.png", CastId::SHOON}})
+  for (Sheet s :
+       {Sheet{"assets/images/pobi.png", CastId::POBI}, Sheet{"assets/images/velka.png", CastId::VELKA},
+        Sheet{"assets/images/lirrel.png", CastId::LIRREL}, Sheet{"assets/images/shoon.png", CastId::SHOON}})
     jobs.push_back([s](AssetSink& sink) { sink.image(s.path, walkSheet(cast(s.id), 76, 78, 38, 76, 1.0f)); });
   jobs.push_back([](AssetSink& sink) {
     sink.image("assets/images/tavren.png", walkSheet(cast(CastId::TAVREN), 88, 99, 44, 97, 1.22f));

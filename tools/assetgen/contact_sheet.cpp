@@ -102,9 +102,11 @@ bool writeContactSheet(const std::string& gameDir, const std::string& outPng) {
     const SheetSpec* spec = findSheet(it.rel);
     int fw = spec ? spec->frameW : it.img.width(), fh = spec ? spec->frameH : it.img.height();
     for (int yy = 0; yy <= it.img.height(); yy += fh)
-      for (int xx = 0; xx < it.img.width(); ++xx) sheet.blend(px + xx, py + std::min(yy, it.img.height() - 1), grid);
+      for (int xx = 0; xx < it.img.width(); ++xx)
+        sheet.blend(px + xx, py + std::min(yy, it.img.height() - 1), grid);
     for (int xx = 0; xx <= it.img.width(); xx += fw)
-      for (int yy = 0; yy < it.img.height(); ++yy) sheet.blend(px + std::min(xx, it.img.width() - 1), py + yy, grid);
+      for (int yy = 0; yy < it.img.height(); ++yy)
+        sheet.blend(px + std::min(xx, it.img.width() - 1), py + yy, grid);
   }
   std::vector<unsigned char> rgba = sheet.toRgba8();
   if (!stbi_write_png(outPng.c_str(), sheetW, sheetH, 4, rgba.data(), sheetW * 4)) {

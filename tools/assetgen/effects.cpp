@@ -18,8 +18,15 @@ Image row(const std::vector<Image>& frames) {
 }
 
 void star(Image& img, float x, float y, float r, Color c) {
-  fill(img, polygon({{x, y - r}, {x + r * 0.28f, y - r * 0.28f}, {x + r, y}, {x + r * 0.28f, y + r * 0.28f}, {x, y + r},
-                     {x - r * 0.28f, y + r * 0.28f}, {x - r, y}, {x - r * 0.28f, y - r * 0.28f}}),
+  fill(img,
+       polygon({{x, y - r},
+                {x + r * 0.28f, y - r * 0.28f},
+                {x + r, y},
+                {x + r * 0.28f, y + r * 0.28f},
+                {x, y + r},
+                {x - r * 0.28f, y + r * 0.28f},
+                {x - r, y},
+                {x - r * 0.28f, y - r * 0.28f}}),
        c);
 }
 
@@ -35,7 +42,8 @@ Image bombFrame(int f) {
   fill(img, ellipse(24, 30, 5, 3.5f), withAlpha(rgb(0xFFFFFF), 0.75f));
   fill(img, circle(20.5f, 34, 1.5f), withAlpha(rgb(0xFFFFFF), 0.6f));
   // Cap and fuse.
-  toon(img, roundRect(27, 14, 37, 21, 2), {rgb(0xB0B4C8), rgb(0x7A7E96), rgb(0x4A4C62), INK}, {1.5f, 1.5f, 2});
+  toon(img, roundRect(27, 14, 37, 21, 2), {rgb(0xB0B4C8), rgb(0x7A7E96), rgb(0x4A4C62), INK},
+       {1.5f, 1.5f, 2});
   float len = 1.0f - t;  // remaining fuse
   Vec2 a{33, 14}, c{37, 4}, b{46, 6};
   // Evaluate the fuse curve up to len.
@@ -57,7 +65,8 @@ Image bombFrame(int f) {
   star(img, end.x, end.y, sr, rgb(0xFFD040));
   star(img, end.x, end.y, sr * 0.55f, rgb(0xFFFFF0));
   for (int i = 0; i < 3; ++i)
-    fill(img, circle(end.x + rng.range(-8, 8), end.y + rng.range(-8, 4), rng.range(0.6f, 1.3f)), rgb(0xFFE070));
+    fill(img, circle(end.x + rng.range(-8, 8), end.y + rng.range(-8, 4), rng.range(0.6f, 1.3f)),
+         rgb(0xFFE070));
   return img;
 }
 
@@ -80,13 +89,27 @@ Image explosionFrame(int f) {
   // Which edges this piece reaches: left, right, up, down.
   bool L = false, R = false, U = false, D = false;
   switch (f) {
-    case 0: R = true; break;            // a line going left ends here: it comes in from the right
-    case 1: L = R = true; break;
-    case 2: L = R = U = D = true; break;
-    case 3: U = D = true; break;
-    case 4: D = true; break;            // going up ends: comes in from below
-    case 5: U = true; break;            // going down ends: comes in from above
-    case 6: L = true; break;            // going right ends: comes in from the left
+    case 0:
+      R = true;
+      break;  // a line going left ends here: it comes in from the right
+    case 1:
+      L = R = true;
+      break;
+    case 2:
+      L = R = U = D = true;
+      break;
+    case 3:
+      U = D = true;
+      break;
+    case 4:
+      D = true;
+      break;  // going up ends: comes in from below
+    case 5:
+      U = true;
+      break;  // going down ends: comes in from above
+    case 6:
+      L = true;
+      break;  // going right ends: comes in from the left
   }
   // Each arm is a capsule from the centre out past its edge. Its ragged rim depends only on the
   // position along the arm, with a period of one cell, so neighbouring pieces meet exactly.
@@ -130,7 +153,8 @@ Image chestFrame(bool open) {
   groundShadow(img, 32, 56, 26, 5, 0.5f);
   // Body.
   toon(img, roundRect(8, 28, 56, 56, 4), wood, {2, 3, 5});
-  for (float y : {36.0f, 48.0f}) stroke(img, roundRect(10, y, 54, y, 0), withAlpha(rgb(0x5A3018), 0.6f), 1.0f);
+  for (float y : {36.0f, 48.0f})
+    stroke(img, roundRect(10, y, 54, y, 0), withAlpha(rgb(0x5A3018), 0.6f), 1.0f);
   toon(img, roundRect(8, 28, 14, 56, 1.5f), band, {1.5f, 1.5f, 2});
   toon(img, roundRect(50, 28, 56, 56, 1.5f), band, {1.5f, 1.5f, 2});
   if (!open) {
@@ -147,8 +171,10 @@ Image chestFrame(bool open) {
     fill(img, roundRect(11, 22, 53, 31, 3), rgb(0x3A1E14));
     for (int i = 0; i < 5; ++i) {
       float y = 22 - i * 3.0f;
-      fill(img, polygon({{18 + i * 2.0f, 30}, {46 - i * 2.0f, 30}, {40 - i * 4.0f, y - 6}, {24 + i * 4.0f, y - 6}}),
-           withAlpha(rgb(0xFFF0A0), 0.10f));
+      fill(
+          img,
+          polygon({{18 + i * 2.0f, 30}, {46 - i * 2.0f, 30}, {40 - i * 4.0f, y - 6}, {24 + i * 4.0f, y - 6}}),
+          withAlpha(rgb(0xFFF0A0), 0.10f));
     }
     for (Vec2 c : {Vec2{20, 27}, Vec2{27, 25}, Vec2{35, 26}, Vec2{43, 27}, Vec2{31, 23}})
       toon(img, circle(c.x, c.y, 4), band, {1.2f, 1.5f, 2});
@@ -165,7 +191,9 @@ Image holeImage() {
   uint32_t seed = hashName("hole");
   auto rough = [seed](float x, float y) { return (fbm(x / 6.0f, y / 6.0f, seed, 2) - 0.5f) * 4.0f; };
   Shape rim = roughened(ellipse(32, 34, 29, 26), rough, 2);
-  Paint rock = [seed](float x, float y) { return mix(rgb(0x5E4A4E), rgb(0x8A7474), fbm(x / 7, y / 7, seed + 1, 2)); };
+  Paint rock = [seed](float x, float y) {
+    return mix(rgb(0x5E4A4E), rgb(0x8A7474), fbm(x / 7, y / 7, seed + 1, 2));
+  };
   toonPaint(img, rim, rock, INK, {2, 4, 3});
   Shape pit = roughened(ellipse(32, 36, 21, 18), rough, 2);
   // The pit darkens with depth; its upper inner wall catches a little light.
@@ -204,7 +232,9 @@ Jobs effectJobs() {
         for (int i = 1; i <= 6; ++i) f.push_back(dieFrame(i));
         s.image("assets/images/die.png", row(f));
       },
-      [](AssetSink& s) { s.image("assets/images/chest.png", row({chestFrame(false), chestFrame(true)})); },
+      [](AssetSink& s) {
+        s.image("assets/images/chest.png", row({chestFrame(false), chestFrame(true)}));
+      },
       [](AssetSink& s) { s.image("assets/images/hole.png", holeImage()); },
   };
 }

@@ -13,13 +13,13 @@ struct SheetSpec {
 inline constexpr int WALK_FRAMES = 8;
 
 inline constexpr SheetSpec SHEETS[] = {
-    {"assets/images/cave.png", 64, 64, 7},      {"assets/images/hub.png", 64, 64, 7},
-    {"assets/images/pobi.png", 76, 78, 32},     {"assets/images/velka.png", 76, 78, 32},
-    {"assets/images/lirrel.png", 76, 78, 32},   {"assets/images/shoon.png", 76, 78, 32},
-    {"assets/images/tavren.png", 88, 99, 32},   {"assets/images/squeeks.png", 64, 64, 2},
-    {"assets/images/bomb.png", 64, 64, 24},     {"assets/images/explosion.png", 64, 64, 7},
-    {"assets/images/die.png", 64, 64, 6},       {"assets/images/chest.png", 64, 64, 2},
-    {"assets/images/ded.png", 88, 66, 4},       {"assets/images/hole.png", 64, 64, 1},
+    {"assets/images/cave.png", 64, 64, 7},    {"assets/images/hub.png", 64, 64, 7},
+    {"assets/images/pobi.png", 76, 78, 32},   {"assets/images/velka.png", 76, 78, 32},
+    {"assets/images/lirrel.png", 76, 78, 32}, {"assets/images/shoon.png", 76, 78, 32},
+    {"assets/images/tavren.png", 88, 99, 32}, {"assets/images/squeeks.png", 64, 64, 2},
+    {"assets/images/bomb.png", 64, 64, 24},   {"assets/images/explosion.png", 64, 64, 7},
+    {"assets/images/die.png", 64, 64, 6},     {"assets/images/chest.png", 64, 64, 2},
+    {"assets/images/ded.png", 88, 66, 4},     {"assets/images/hole.png", 64, 64, 1},
 };
 
 inline const SheetSpec* findSheet(std::string_view path) {

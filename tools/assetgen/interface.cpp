@@ -68,9 +68,10 @@ Image compassPointer() {
 }
 
 Shape heartShape(float cx, float cy, float s) {
-  return smoothUnion(circle(cx - s * 0.5f, cy - s * 0.25f, s * 0.55f) | circle(cx + s * 0.5f, cy - s * 0.25f, s * 0.55f),
-                     polygon({{cx - s * 1.02f, cy - s * 0.05f}, {cx + s * 1.02f, cy - s * 0.05f}, {cx, cy + s * 1.05f}}),
-                     s * 0.15f);
+  return smoothUnion(
+      circle(cx - s * 0.5f, cy - s * 0.25f, s * 0.55f) | circle(cx + s * 0.5f, cy - s * 0.25f, s * 0.55f),
+      polygon({{cx - s * 1.02f, cy - s * 0.05f}, {cx + s * 1.02f, cy - s * 0.05f}, {cx, cy + s * 1.05f}}),
+      s * 0.15f);
 }
 
 // One point of health, 140 x 94: the bar repeats it side by side.
@@ -127,7 +128,8 @@ Image shopSpeed() {
   Image img(100, 100);
   // A boot with a wing and speed lines.
   for (int i = 0; i < 3; ++i)
-    fill(img, capsule(4, 40 + i * 12.0f, 24 - i * 4.0f, 40 + i * 12.0f, 2.5f), withAlpha(rgb(0xFFFFFF), 0.85f));
+    fill(img, capsule(4, 40 + i * 12.0f, 24 - i * 4.0f, 40 + i * 12.0f, 2.5f),
+         withAlpha(rgb(0xFFFFFF), 0.85f));
   Tone leather{rgb(0xE09A5A), rgb(0xB0602E), rgb(0x6E3618), INK};
   Shape boot = smoothUnion(roundRect(36, 22, 62, 70, 8), roundRect(36, 58, 92, 82, 11), 6);
   toon(img, boot, leather, {3, 5, 7});
@@ -149,7 +151,9 @@ Image shopCompass() {
   toon(img, roundRect(43, 4, 57, 14, 4), GOLD, {2, 2, 2});
   for (int i = 0; i < 8; ++i) {
     float a = i * 0.785398f, r0 = i % 2 ? 26.0f : 22.0f;
-    fill(img, capsule(50 + std::cos(a) * r0, 52 + std::sin(a) * r0, 50 + std::cos(a) * 29, 52 + std::sin(a) * 29, 1.2f),
+    fill(img,
+         capsule(50 + std::cos(a) * r0, 52 + std::sin(a) * r0, 50 + std::cos(a) * 29, 52 + std::sin(a) * 29,
+                 1.2f),
          rgb(0x6A5A4A));
   }
   Shape north = polygon({{50, 26}, {57, 52}, {43, 52}}), south = polygon({{50, 78}, {57, 52}, {43, 52}});
@@ -171,8 +175,15 @@ Image shopRing() {
   fill(img, polygon({{42, 18}, {50, 10}, {50, 20}}), withAlpha(rgb(0xFFFFFF), 0.8f));
   for (Vec2 s : {Vec2{76, 14}, Vec2{22, 28}}) {
     float r = 6;
-    fill(img, polygon({{s.x, s.y - r}, {s.x + r * 0.3f, s.y - r * 0.3f}, {s.x + r, s.y}, {s.x + r * 0.3f, s.y + r * 0.3f},
-                       {s.x, s.y + r}, {s.x - r * 0.3f, s.y + r * 0.3f}, {s.x - r, s.y}, {s.x - r * 0.3f, s.y - r * 0.3f}}),
+    fill(img,
+         polygon({{s.x, s.y - r},
+                  {s.x + r * 0.3f, s.y - r * 0.3f},
+                  {s.x + r, s.y},
+                  {s.x + r * 0.3f, s.y + r * 0.3f},
+                  {s.x, s.y + r},
+                  {s.x - r * 0.3f, s.y + r * 0.3f},
+                  {s.x - r, s.y},
+                  {s.x - r * 0.3f, s.y - r * 0.3f}}),
          rgb(0xFFF6C0));
   }
   return img;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -22,15 +23,20 @@ int usage() {
 
 int main(int argc, char** argv) {
   using namespace assetgen;
-  if (argc == 4 && std::strcmp(argv[1], "--contact-sheet") == 0) return writeContactSheet(argv[2], argv[3]) ? 0 : 1;
+  if (argc == 4 && std::strcmp(argv[1], "--contact-sheet") == 0)
+    return writeContactSheet(argv[2], argv[3]) ? 0 : 1;
 
   std::string out, defaultFont, fallbackFont;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string k = argv[i];
-    if (k == "--out") out = argv[i + 1];
-    else if (k == "--default-font") defaultFont = argv[i + 1];
-    else if (k == "--fallback-font") fallbackFont = argv[i + 1];
-    else return usage();
+    if (k == "--out")
+      out = argv[i + 1];
+    else if (k == "--default-font")
+      defaultFont = argv[i + 1];
+    else if (k == "--fallback-font")
+      fallbackFont = argv[i + 1];
+    else
+      return usage();
   }
   if (out.empty() || defaultFont.empty() || fallbackFont.empty() || argc % 2 == 0) return usage();
 
@@ -50,7 +56,13 @@ int main(int argc, char** argv) {
   std::vector<std::thread> workers;
   for (unsigned t = 0; t < n; ++t)
     workers.emplace_back([&] {
-      for (size_t i; (i = next++) < jobs.size();) jobs[i](sink);
+      for (size_t i; (i = next++) < jobs.size();) {
+        try {
+          jobs[i](sink);
+        } catch (const std::exception& e) {
+          sink.reportFailure(e.what());
+        }
+      }
     });
   for (std::thread& w : workers) w.join();
 

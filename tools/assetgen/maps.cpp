@@ -17,7 +17,8 @@ Image mapImage(const std::vector<std::string>& rows, const std::vector<Key>& key
   int w = static_cast<int>(rows[0].size()), h = static_cast<int>(rows.size());
   Image img(w, h);
   for (int y = 0; y < h; ++y) {
-    if (static_cast<int>(rows[y].size()) != w) throw std::runtime_error("ragged map row " + std::to_string(y));
+    if (static_cast<int>(rows[y].size()) != w)
+      throw std::runtime_error("ragged map row " + std::to_string(y));
     for (int x = 0; x < w; ++x) {
       bool found = false;
       for (const Key& k : keys)

@@ -19,7 +19,9 @@ uint64_t Rng::next() {
   return z ^ (z >> 31);
 }
 
-float Rng::uniform() { return static_cast<float>(next() >> 40) / static_cast<float>(1ull << 24); }
+float Rng::uniform() {
+  return static_cast<float>(next() >> 40) / static_cast<float>(1ull << 24);
+}
 
 int Rng::intRange(int a, int b) {
   if (a > b) std::swap(a, b);
@@ -27,7 +29,8 @@ int Rng::intRange(int a, int b) {
 }
 
 float hash01(int x, int y, uint32_t seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
+  uint32_t h =
+      static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
   h ^= h >> 16;
   return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0x1000000);

@@ -40,7 +40,8 @@ void stroke(Image& img, const Shape& s, Color c, float width) {
 
 namespace {
 
-void toonImpl(Image& img, const Shape& s, const std::function<Tone(float, float)>& toneAt, const ToonStyle& st) {
+void toonImpl(Image& img, const Shape& s, const std::function<Tone(float, float)>& toneAt,
+              const ToonStyle& st) {
   forBox(img, s.bounds(), 1, [&](int x, int y, float fx, float fy) {
     float d = s(fx, fy);
     float cov = clamp01(0.5f - d);
@@ -60,7 +61,8 @@ void toonImpl(Image& img, const Shape& s, const std::function<Tone(float, float)
 }  // namespace
 
 void toon(Image& img, const Shape& s, const Tone& t, const ToonStyle& st) {
-  toonImpl(img, s, [&](float, float) { return t; }, st);
+  toonImpl(
+      img, s, [&](float, float) { return t; }, st);
 }
 
 void toonPaint(Image& img, const Shape& s, const Paint& body, Color line, const ToonStyle& st) {

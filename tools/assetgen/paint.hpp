@@ -21,9 +21,9 @@ void fill(Image& img, const Shape& s, const Paint& paint);
 void stroke(Image& img, const Shape& s, Color c, float width);
 
 struct ToonStyle {
-  float line = 2.0f;   // outline width inside the edge
-  float hi = 3.0f;     // highlight band toward the light
-  float lo = 4.0f;     // shadow band away from the light
+  float line = 2.0f;  // outline width inside the edge
+  float hi = 3.0f;    // highlight band toward the light
+  float lo = 4.0f;    // shadow band away from the light
   bool drawLine = true;
 };
 // A cartoon part: outline, body colour, a highlight band on the lit side, a shadow band on the other.

@@ -29,13 +29,15 @@ constexpr PortraitSpec PORTRAITS[] = {
 constexpr int OVERLAY_W = 260;
 
 // Only the pixels that differ from the base picture, inside the overlay box.
-Image overlay(const Image& base, const Image& variant, int x0, int y0, int w, int h, const std::string& what) {
+Image overlay(const Image& base, const Image& variant, int x0, int y0, int w, int h,
+              const std::string& what) {
   Image out(w, h);
   int changedOutside = 0;
   for (int y = 0; y < base.height(); ++y)
     for (int x = 0; x < base.width(); ++x) {
       const Color &a = base.at(x, y), &b = variant.at(x, y);
-      bool same = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) + std::abs(a.a - b.a) < 1e-4f;
+      bool same =
+          std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) + std::abs(a.a - b.a) < 1e-4f;
       if (same) continue;
       if (x < x0 || y < y0 || x >= x0 + w || y >= y0 + h) {
         ++changedOutside;
@@ -48,7 +50,11 @@ Image overlay(const Image& base, const Image& variant, int x0, int y0, int w, in
 }
 
 void makePortrait(AssetSink& sink, const PortraitSpec& p) {
-  BustLayout lay{p.width, p.height, static_cast<float>(p.offX + OVERLAY_W / 2), p.offY + p.eyeDrop * p.headR, p.headR,
+  BustLayout lay{p.width,
+                 p.height,
+                 static_cast<float>(p.offX + OVERLAY_W / 2),
+                 p.offY + p.eyeDrop * p.headR,
+                 p.headR,
                  p.id == CastId::POBI};
   Image base = drawBust(p.id, lay, {});
   Image blink = drawBust(p.id, lay, {true, false, false});

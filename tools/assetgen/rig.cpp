@@ -71,8 +71,10 @@ void drawFace(Image& img, const Pose& p, const FaceStyle& st) {
         break;
       case Eyes::DIZZY: {
         float r = 2.6f * k;
-        fill(img, capsule(x - r, ey - r, x + r, ey + r, 0.8f * k) | capsule(x - r, ey + r, x + r, ey - r, 0.8f * k),
-             st.ink);
+        fill(
+            img,
+            capsule(x - r, ey - r, x + r, ey + r, 0.8f * k) | capsule(x - r, ey + r, x + r, ey - r, 0.8f * k),
+            st.ink);
         break;
       }
     }
@@ -88,8 +90,8 @@ void drawFace(Image& img, const Pose& p, const FaceStyle& st) {
   if (st.mouthOpen) {
     fill(img, ellipse(mx, my, 2.2f * k, 2.4f * k), rgb(0x7A1E2A));
   } else {
-    stroke(img, curve({mx - 2 * k, my - 0.5f * k}, {mx, my + 1.5f * k}, {mx + 2 * k, my - 0.5f * k}, 0.01f), st.ink,
-           1.1f * k);
+    stroke(img, curve({mx - 2 * k, my - 0.5f * k}, {mx, my + 1.5f * k}, {mx + 2 * k, my - 0.5f * k}, 0.01f),
+           st.ink, 1.1f * k);
   }
 }
 

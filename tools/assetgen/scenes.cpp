@@ -12,20 +12,24 @@ namespace {
 constexpr int W = 1920, H = 1080;
 
 void cloud(Image& img, float x, float y, float s, Color body, Color shade) {
-  Shape c = circle(x, y, s) | circle(x - s * 1.1f, y + s * 0.35f, s * 0.7f) | circle(x + s * 1.15f, y + s * 0.3f, s * 0.75f) |
-            circle(x + s * 0.45f, y - s * 0.45f, s * 0.65f) | roundRect(x - s * 1.7f, y + s * 0.1f, x + s * 1.85f, y + s * 0.95f, s * 0.4f);
+  Shape c = circle(x, y, s) | circle(x - s * 1.1f, y + s * 0.35f, s * 0.7f) |
+            circle(x + s * 1.15f, y + s * 0.3f, s * 0.75f) | circle(x + s * 0.45f, y - s * 0.45f, s * 0.65f) |
+            roundRect(x - s * 1.7f, y + s * 0.1f, x + s * 1.85f, y + s * 0.95f, s * 0.4f);
   toon(img, c, {rgb(0xFFFFFF), body, shade, shade}, {0.01f, s * 0.1f, s * 0.35f});
 }
 
 void leafCluster(Image& img, float x, float y, float r, uint32_t seed, const Tone& t) {
-  auto bumpy = [seed, r](float px, float py) { return (fbm(px / (r * 0.3f), py / (r * 0.3f), seed, 2) - 0.5f) * r * 0.35f; };
+  auto bumpy = [seed, r](float px, float py) {
+    return (fbm(px / (r * 0.3f), py / (r * 0.3f), seed, 2) - 0.5f) * r * 0.35f;
+  };
   toon(img, roughened(circle(x, y, r), bumpy, r * 0.2f), t, {4, r * 0.18f, r * 0.3f});
 }
 
 // Looking straight up from the grass on a bright morning.
 Image opBackground() {
   Image img(W, H);
-  fill(img, roundRect(0, 0, W, H, 0), vgradient(0, H, {rgb(0x3C7FD8), rgb(0x6AA8EC), rgb(0xA8D8FA), rgb(0xD8F0FF)}));
+  fill(img, roundRect(0, 0, W, H, 0),
+       vgradient(0, H, {rgb(0x3C7FD8), rgb(0x6AA8EC), rgb(0xA8D8FA), rgb(0xD8F0FF)}));
   // Soft sun glow upper right.
   fill(img, circle(1500, 180, 420), [](float x, float y) {
     float d = std::hypot(x - 1500, y - 180) / 420;
@@ -57,7 +61,8 @@ Image opBackground() {
     }
   }
   // A branch reaching in from the top left.
-  toon(img, curve({-20, 120}, {200, 150}, {380, 90}, 16), {rgb(0x9A6A44), rgb(0x6E4628), rgb(0x4A2C1A), rgb(0x24121A)}, {4, 6, 8});
+  toon(img, curve({-20, 120}, {200, 150}, {380, 90}, 16),
+       {rgb(0x9A6A44), rgb(0x6E4628), rgb(0x4A2C1A), rgb(0x24121A)}, {4, 6, 8});
   for (int i = 0; i < 5; ++i) leafCluster(img, 200 + i * 50.0f, 100 + (i % 2) * 40.0f, 50, 900 + i, leaves);
   return img;
 }
@@ -85,7 +90,9 @@ Image opEyelid() {
   for (int i = 0; i < 60; ++i) {
     float x = 60 + i * 30.0f, e = edge(x);
     float lean = (x / W - 0.5f) * 30;
-    fill(img, curve({x, e - 8}, {x + lean * 0.3f, e + 10}, {x + lean, e + 2 + 18 * std::sin(i * 1.7f) * 0.3f + 8}, 2.5f),
+    fill(img,
+         curve({x, e - 8}, {x + lean * 0.3f, e + 10}, {x + lean, e + 2 + 18 * std::sin(i * 1.7f) * 0.3f + 8},
+               2.5f),
          rgb(0x120406));
   }
   return img;
@@ -123,7 +130,7 @@ Image opLirrel() {
   BustLayout lay{1000, 1300, 500, 330, 210, true};
   Image bust = drawBust(CastId::LIRREL, lay, {false, true, true});
   // Lean toward the middle of the screen; her body runs off the left and bottom edges.
-  return rotatePicture(bust, 0.3f, 500, 1300, 820, 1000, 250, 1150);
+  return rotatePicture(bust, 0.3f, 500, 1300, 760, 1000, 120, 1250);
 }
 
 // Late evening over the hills around the hub.
@@ -151,7 +158,8 @@ Image edBackground() {
   auto hills = [&](float base, float amp, float freq, uint32_t seed, Color c) {
     for (int x = 0; x < W; ++x) {
       float top = base - amp * fbm(x * freq, 0.5f, seed, 3);
-      for (int y = static_cast<int>(top); y < H; ++y) img.blend(x, y, c, y == static_cast<int>(top) ? 1 - (top - y) : 1.0f);
+      for (int y = static_cast<int>(top); y < H; ++y)
+        img.blend(x, y, c, y == static_cast<int>(top) ? 1 - (top - y) : 1.0f);
     }
   };
   hills(720, 160, 0.004f, 11, rgb(0x7A4A7E));
@@ -161,7 +169,9 @@ Image edBackground() {
   for (int i = 0; i < 16; ++i) {
     float x = trees.range(0, W), y = 760 + trees.range(-20, 40), r = trees.range(26, 46);
     fill(img, roundRect(x - 5, y, x + 5, y + r * 1.2f, 3), rgb(0x2E1E40));
-    fill(img, circle(x, y - r * 0.2f, r) | circle(x - r * 0.6f, y + r * 0.2f, r * 0.7f) | circle(x + r * 0.6f, y + r * 0.2f, r * 0.7f),
+    fill(img,
+         circle(x, y - r * 0.2f, r) | circle(x - r * 0.6f, y + r * 0.2f, r * 0.7f) |
+             circle(x + r * 0.6f, y + r * 0.2f, r * 0.7f),
          rgb(0x34224A));
   }
   hills(860, 90, 0.003f, 37, rgb(0x2C1C40));
@@ -181,7 +191,7 @@ Image edBackground() {
     fill(img, roundRect(f.x - 14, f.y - 20, f.x + 14, f.y + 8, 8), sil);
   }
   fill(img, circle(1172, 822, 7) | circle(1188, 822, 7), sil);  // Pobi's hood ears
-  fill(img, capsule(1236, 832, 1246, 852, 6, 3), sil);           // Velka's ponytail
+  fill(img, capsule(1236, 832, 1246, 852, 6, 3), sil);          // Velka's ponytail
   // Near ground, dark, where the text is read.
   hills(950, 50, 0.002f, 53, rgb(0x1A1028));
   for (int i = 0; i < 40; ++i) {

@@ -12,7 +12,9 @@ Box unite(const Box& a, const Box& b) {
 Box meet(const Box& a, const Box& b) {
   return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
-Box pad(const Box& a, float p) { return {a.x0 - p, a.y0 - p, a.x1 + p, a.y1 + p}; }
+Box pad(const Box& a, float p) {
+  return {a.x0 - p, a.y0 - p, a.x1 + p, a.y1 + p};
+}
 
 float segDist(float px, float py, float ax, float ay, float bx, float by, float* tOut) {
   float dx = bx - ax, dy = by - ay;
@@ -107,7 +109,8 @@ Shape curve(Vec2 a, Vec2 c, Vec2 b, float r) {
 }
 
 Shape operator|(const Shape& a, const Shape& b) {
-  return Shape([a, b](float x, float y) { return std::min(a(x, y), b(x, y)); }, unite(a.bounds(), b.bounds()));
+  return Shape([a, b](float x, float y) { return std::min(a(x, y), b(x, y)); },
+               unite(a.bounds(), b.bounds()));
 }
 Shape operator&(const Shape& a, const Shape& b) {
   return Shape([a, b](float x, float y) { return std::max(a(x, y), b(x, y)); }, meet(a.bounds(), b.bounds()));

@@ -32,7 +32,9 @@ Shape ellipse(float cx, float cy, float rx, float ry);
 Shape roundRect(float x0, float y0, float x1, float y1, float radius);
 // A segment with a radius that runs from ra at a to rb at b.
 Shape capsule(float ax, float ay, float bx, float by, float ra, float rb);
-inline Shape capsule(float ax, float ay, float bx, float by, float r) { return capsule(ax, ay, bx, by, r, r); }
+inline Shape capsule(float ax, float ay, float bx, float by, float r) {
+  return capsule(ax, ay, bx, by, r, r);
+}
 Shape polygon(std::vector<Vec2> pts);
 // Thick quadratic curve from a through control c to b.
 Shape curve(Vec2 a, Vec2 c, Vec2 b, float r);

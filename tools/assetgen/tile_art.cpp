@@ -12,12 +12,18 @@ namespace {
 // Pip positions on a 3 x 3 grid (-1, 0, 1) for faces 1 to 6.
 std::vector<Vec2> pips(int face) {
   switch (face) {
-    case 1: return {{0, 0}};
-    case 2: return {{-1, -1}, {1, 1}};
-    case 3: return {{-1, -1}, {0, 0}, {1, 1}};
-    case 4: return {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-    case 5: return {{-1, -1}, {1, -1}, {0, 0}, {-1, 1}, {1, 1}};
-    default: return {{-1, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {1, 1}};
+    case 1:
+      return {{0, 0}};
+    case 2:
+      return {{-1, -1}, {1, 1}};
+    case 3:
+      return {{-1, -1}, {0, 0}, {1, 1}};
+    case 4:
+      return {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    case 5:
+      return {{-1, -1}, {1, -1}, {0, 0}, {-1, 1}, {1, 1}};
+    default:
+      return {{-1, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {1, 1}};
   }
 }
 
@@ -75,10 +81,11 @@ void drawHardBlock(Image& img, float ox, float oy, int stage, Color ink) {
   uint32_t seed = hashName("hard-rock");
   auto rough = [seed](float x, float y) { return (fbm(x / 10.0f, y / 10.0f, seed, 2) - 0.5f) * 2.0f; };
   // Chamfered slab; later stages lose corners.
-  std::vector<Vec2> outline = {{ox + 9, oy + 2}, {ox + 55, oy + 2}, {ox + 62, oy + 9}, {ox + 62, oy + 55},
+  std::vector<Vec2> outline = {{ox + 9, oy + 2},   {ox + 55, oy + 2}, {ox + 62, oy + 9}, {ox + 62, oy + 55},
                                {ox + 55, oy + 62}, {ox + 9, oy + 62}, {ox + 2, oy + 55}, {ox + 2, oy + 9}};
   Shape slab = roughened(polygon(outline), rough, 1);
-  if (stage >= 2) slab = slab - polygon({{ox + 44, oy - 2}, {ox + 66, oy - 2}, {ox + 66, oy + 20}, {ox + 56, oy + 12}});
+  if (stage >= 2)
+    slab = slab - polygon({{ox + 44, oy - 2}, {ox + 66, oy - 2}, {ox + 66, oy + 20}, {ox + 56, oy + 12}});
   if (stage >= 3) {
     slab = slab - polygon({{ox - 2, oy + 42}, {ox + 12, oy + 50}, {ox + 18, oy + 66}, {ox - 2, oy + 66}});
     slab = slab - polygon({{ox + 26, oy - 2}, {ox + 34, oy + 8}, {ox + 40, oy - 2}});
@@ -104,12 +111,9 @@ void drawHardBlock(Image& img, float ox, float oy, int stage, Color ink) {
   Rng rng("hard-rock-cracks");
   Color gap = rgb(0x1A1422);
   std::vector<std::vector<Vec2>> cracks = {
-      crackPath(rng, {ox + 30, oy + 3}, 1.5f, 4, 7),
-      crackPath(rng, {ox + 3, oy + 26}, 0.1f, 4, 7),
-      crackPath(rng, {ox + 61, oy + 40}, 3.3f, 4, 7),
-      crackPath(rng, {ox + 40, oy + 61}, -1.8f, 4, 8),
-      crackPath(rng, {ox + 33, oy + 30}, 2.4f, 3, 8),
-      crackPath(rng, {ox + 33, oy + 30}, -0.6f, 3, 8),
+      crackPath(rng, {ox + 30, oy + 3}, 1.5f, 4, 7),  crackPath(rng, {ox + 3, oy + 26}, 0.1f, 4, 7),
+      crackPath(rng, {ox + 61, oy + 40}, 3.3f, 4, 7), crackPath(rng, {ox + 40, oy + 61}, -1.8f, 4, 8),
+      crackPath(rng, {ox + 33, oy + 30}, 2.4f, 3, 8), crackPath(rng, {ox + 33, oy + 30}, -0.6f, 3, 8),
   };
   int shown[] = {0, 1, 3, 6};
   for (int k = 0; k < shown[stage]; ++k) crack(img, cracks[k], gap, stage >= 3 ? 2.6f : 2.2f);
@@ -132,8 +136,15 @@ void drawDiceBlock(Image& img, float ox, float oy, Color ink) {
   toonPaint(img, roughened(ellipse(ox + 43, oy + 50, 11, 4), rough, 2), crust, ink, {1.5f, 2, 3});
   // A glint: these are worth breaking.
   auto star = [&](float x, float y, float r) {
-    fill(img, polygon({{x, y - r}, {x + r * 0.25f, y - r * 0.25f}, {x + r, y}, {x + r * 0.25f, y + r * 0.25f},
-                       {x, y + r}, {x - r * 0.25f, y + r * 0.25f}, {x - r, y}, {x - r * 0.25f, y - r * 0.25f}}),
+    fill(img,
+         polygon({{x, y - r},
+                  {x + r * 0.25f, y - r * 0.25f},
+                  {x + r, y},
+                  {x + r * 0.25f, y + r * 0.25f},
+                  {x, y + r},
+                  {x - r * 0.25f, y + r * 0.25f},
+                  {x - r, y},
+                  {x - r * 0.25f, y - r * 0.25f}}),
          rgb(0xFFFBE0));
   };
   star(ox + 12, oy + 13, 5);
@@ -145,8 +156,8 @@ void drawDieTop(Image& img, float cx, float cy, float size, int face, Color ink)
   // The die's side shows below and to the right, away from the light.
   toon(img, roundRect(cx - h + 2, cy - h + 3, cx + h + 2, cy + h + 3, size * 0.22f),
        {rgb(0xB8AFA8), rgb(0xA69C98), rgb(0x857A7E), ink}, {2, 1, 2});
-  toon(img, roundRect(cx - h, cy - h, cx + h, cy + h, size * 0.22f), {rgb(0xFFFFFF), IVORY, rgb(0xD8CFC8), ink},
-       {2, 3, 4});
+  toon(img, roundRect(cx - h, cy - h, cx + h, cy + h, size * 0.22f),
+       {rgb(0xFFFFFF), IVORY, rgb(0xD8CFC8), ink}, {2, 3, 4});
   float step = size * 0.27f, r = size * (face == 1 ? 0.13f : 0.085f);
   for (Vec2 p : pips(face)) {
     float x = cx + p.x * step, y = cy + p.y * step;

@@ -81,19 +81,9 @@ Image grass(uint32_t seed) {
   return img;
 }
 
+// Every grass cell is the same picture, so no flowers here: they would repeat in a grid.
 Image hubGrass() {
-  Image img = grass(hashName("hub-grass"));
-  Rng rng("hub-grass-flowers");
-  for (int i = 0; i < 3; ++i) {
-    float x = rng.range(10, 54), y = rng.range(10, 54);
-    Color petal = i == 1 ? rgb(0xFFF3B0) : rgb(0xF6F0FF);
-    for (int k = 0; k < 5; ++k) {
-      float a = k * 6.2831853f / 5;
-      fill(img, circle(x + std::cos(a) * 1.6f, y + std::sin(a) * 1.6f, 1.3f), petal);
-    }
-    fill(img, circle(x, y, 1.0f), rgb(0xF2A33A));
-  }
-  return img;
+  return grass(hashName("hub-grass"));
 }
 
 Image hubPath() {
@@ -101,8 +91,7 @@ Image hubPath() {
   Rng rng("hub-path-pebbles");
   for (int i = 0; i < 7; ++i)
     pebble(img, rng.range(6, 58), rng.range(6, 58), rng.range(1.5f, 2.8f), rgb(0xE3C29A), rgb(0x7A4526));
-  for (int i = 0; i < 50; ++i)
-    img.blend(rng.intRange(0, 63), rng.intRange(0, 63), rgb(0x8E522E), 0.6f);
+  for (int i = 0; i < 50; ++i) img.blend(rng.intRange(0, 63), rng.intRange(0, 63), rgb(0x8E522E), 0.6f);
   return img;
 }
 
@@ -134,12 +123,14 @@ Image hubFloor() {
 
 Image hubTree() {
   Image img = grass(hashName("hub-tree-grass"));
-  groundShadow(img, 34, 54, 26, 9, 0.45f);
-  toon(img, roundRect(27, 38, 37, 58, 3), {rgb(0x9A6A44), rgb(0x7A4E30), rgb(0x4E2E1E), INK}, {1.5f, 2, 3});
+  groundShadow(img, 34, 56, 28, 7, 0.45f);
+  toon(img, roundRect(27, 42, 37, 60, 3), {rgb(0x9A6A44), rgb(0x7A4E30), rgb(0x4E2E1E), INK}, {1.5f, 2, 3});
   uint32_t seed = hashName("tree-leaves");
   auto bumpy = [seed](float x, float y) { return (fbm(x / 7.0f, y / 7.0f, seed, 2) - 0.5f) * 5.0f; };
-  Shape crown = roughened(circle(32, 28, 22) | circle(20, 34, 13) | circle(44, 34, 13) | circle(32, 14, 13),
-                          bumpy, 3);
+  // A full, round crown that nearly fills the cell, so rows of trees close into a canopy.
+  Shape crown = roughened(
+      circle(32, 25, 21) | circle(15, 32, 13) | circle(49, 32, 13) | circle(23, 14, 12) | circle(41, 14, 12),
+      bumpy, 2.5f);
   toon(img, crown, {rgb(0x5DB24E), rgb(0x2F8A3E), rgb(0x1C5A32), rgb(0x12301E)}, {2, 6, 7});
   // Leaf clusters catching the light.
   Rng rng("tree-clusters");
@@ -202,12 +193,13 @@ Image sheet(const std::vector<Image>& tiles) {
 Jobs tileJobs() {
   return {
       [](AssetSink& s) {
-        s.image("assets/images/cave.png", sheet({caveFloor(), caveRockWall(), caveHardRock(0), caveHardRock(1),
-                                                 caveHardRock(2), caveHardRock(3), caveDiceRock()}));
+        s.image("assets/images/cave.png",
+                sheet({caveFloor(), caveRockWall(), caveHardRock(0), caveHardRock(1), caveHardRock(2),
+                       caveHardRock(3), caveDiceRock()}));
       },
       [](AssetSink& s) {
-        s.image("assets/images/hub.png",
-                sheet({hubGrass(), hubPath(), hubFloor(), hubTree(), hubFence(), hubBoulder(), hubBreakable()}));
+        s.image("assets/images/hub.png", sheet({hubGrass(), hubPath(), hubFloor(), hubTree(), hubFence(),
+                                                hubBoulder(), hubBreakable()}));
       },
   };
 }

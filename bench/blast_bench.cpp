@@ -1,0 +1,95 @@
+// One level step in which many bombs go off together: every blast is built,
+// then the level's collision passes run over the result. Goal: far below a
+// 60 Hz frame (16.7 ms).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/collision.hpp"
+#include "engine/group.hpp"
+#include "engine/random.hpp"
+#include "engine/tilemap.hpp"
+#include "play/bomb.hpp"
+#include "play/cave_tile_data.hpp"
+#include "play/collision_functions.hpp"
+#include "play/explosion.hpp"
+#include "play/gem.hpp"
+#include "play/level_groups.hpp"
+#include "play/pobi.hpp"
+
+namespace {
+
+constexpr int SIDE = 120;
+
+struct Level {
+  Level(int bombCount, bool shaped) {
+    engine::Random rng(42);
+    std::vector<int> data(SIDE * SIDE, 0);
+    for (int& t : data) {
+      const int roll = rng.intBetween(0, 99);
+      t = roll < 6 ? 2 : roll < 10 ? 6 : roll < 14 ? 1 : 0;
+    }
+    walls.loadMapFromArray(data, SIDE, SIDE, "assets/images/cave.png", 64, 64, 0, 0, 1);
+    groups.explosion = &explosions;
+    groups.gem = &gems;
+    groups.bomb = &bombs;
+    groups.wall = &walls;
+    groups.tileData = &rules;
+    auto upgrades = std::make_shared<play::Upgrades>();
+    upgrades->power = 6;
+    upgrades->cluster = true;
+    upgrades->shaped = shaped;
+    pobi = std::make_unique<play::Pobi>(groups, upgrades);
+    pobi->reset(SIDE / 2 * 64.0, SIDE / 2 * 64.0);
+    for (int i = 0; i < bombCount; ++i) {
+      play::Bomb* b = bombs.recycleAs<play::Bomb>([this] { return std::make_unique<play::Bomb>(groups); });
+      b->reset(rng.intBetween(1, SIDE - 2) * 64.0, rng.intBetween(1, SIDE - 2) * 64.0);
+      b->start(upgrades, engine::dir::RIGHT, true, 1.0 / 120);
+    }
+  }
+
+  void step() {
+    using CF = play::CollisionFunctions;
+    bombs.update(1.0 / 60);
+    explosions.update(1.0 / 60);
+    engine::Collision::collide(pobi.get(), &walls, CF::pobiWallCollideNotify);
+    engine::Collision::overlap(pobi.get(), &explosions, CF::objExplosionOverlapNotify,
+                               CF::pobiExplosionOverlapProcess);
+    engine::Collision::overlap(pobi.get(), &bombs, CF::pobiBombCollisionNotify, CF::pobiBombCollisionProcess);
+    engine::Collision::overlap(pobi.get(), &gems, CF::pobiGemOverlapNotify);
+    engine::Collision::collide(&bombs, &walls, CF::bombWallCollisionNotify);
+  }
+
+  play::CaveTileData rules;
+  engine::Tilemap walls;
+  engine::TypedGroup<play::Explosion> explosions;
+  engine::TypedGroup<play::Gem> gems;
+  engine::TypedGroup<play::Bomb> bombs;
+  play::LevelGroups groups;
+  std::unique_ptr<play::Pobi> pobi;
+};
+
+void BM_ManyBombsGoOffInOneStep(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const bool shaped = state.range(1) != 0;
+  int segments = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto level = std::make_unique<Level>(count, shaped);
+    state.ResumeTiming();
+    level->step();
+    state.PauseTiming();
+    segments = level->explosions.countLiving();
+    level.reset();
+    state.ResumeTiming();
+  }
+  state.counters["segments"] = segments;
+}
+BENCHMARK(BM_ManyBombsGoOffInOneStep)
+    ->Args({50, 0})
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

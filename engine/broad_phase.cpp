@@ -1,0 +1,136 @@
+#include "engine/broad_phase.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+constexpr double CELL_LIMIT = 1e9;  // keeps cell coordinates well inside 32 bits
+// A flat grid may have this many cells per box (plus a floor) before the sparse form wins.
+constexpr std::int64_t DENSE_CELLS_PER_BOX = 16;
+constexpr std::int64_t DENSE_MIN_CELLS = 4096;
+
+std::int64_t cellCoord(double v, double cellSize) {
+  if (std::isnan(v)) return 0;
+  return static_cast<std::int64_t>(std::floor(std::clamp(v / cellSize, -CELL_LIMIT, CELL_LIMIT)));
+}
+}  // namespace
+
+BroadPhase::CellRange BroadPhase::cellsOf(const Rect& box) const {
+  return {cellCoord(box.x, cellSize_), cellCoord(box.y, cellSize_), cellCoord(box.right(), cellSize_),
+          cellCoord(box.bottom(), cellSize_)};
+}
+
+void BroadPhase::build(const std::vector<Rect>& boxes) {
+  large_.clear();
+  cellStart_.clear();
+  cellIndices_.clear();
+  entries_.clear();
+  dense_ = false;
+  boxCount_ = boxes.size();
+  if (boxes.empty()) return;
+
+  // Cells about the size of a typical box: most boxes land in one to four cells.
+  std::vector<double> extents;
+  extents.reserve(boxes.size());
+  for (const Rect& b : boxes) extents.push_back(std::max(b.width, b.height));
+  auto mid = extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2);
+  std::nth_element(extents.begin(), mid, extents.end());
+  cellSize_ = std::isfinite(*mid) && *mid >= 1 ? *mid : 64.0;
+
+  std::vector<CellRange> ranges(boxes.size());
+  CellRange area{0, 0, -1, -1};
+  bool any = false;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    ranges[i] = cellsOf(boxes[i]);
+    if (ranges[i].count() > MAX_CELLS_PER_BOX) {
+      large_.push_back(static_cast<int>(i));
+      continue;
+    }
+    const CellRange& r = ranges[i];
+    if (!any) {
+      area = r;
+      any = true;
+    } else {
+      area = {std::min(area.x0, r.x0), std::min(area.y0, r.y0), std::max(area.x1, r.x1), std::max(area.y1, r.y1)};
+    }
+  }
+  if (!any) return;
+  const std::int64_t denseLimit =
+      std::max(DENSE_MIN_CELLS, DENSE_CELLS_PER_BOX * static_cast<std::int64_t>(boxes.size()));
+  if (area.x1 - area.x0 < denseLimit && area.y1 - area.y0 < denseLimit && area.count() <= denseLimit)
+    buildDense(ranges, area);
+  else
+    buildSparse(ranges);
+}
+
+void BroadPhase::buildDense(const std::vector<CellRange>& ranges, const CellRange& area) {
+  dense_ = true;
+  area_ = area;
+  const std::int64_t width = area.x1 - area.x0 + 1;
+  cellStart_.assign(static_cast<std::size_t>(area.count()) + 1, 0);
+  auto forEachCell = [&](std::size_t i, auto&& f) {
+    const CellRange& r = ranges[i];
+    for (std::int64_t cy = r.y0; cy <= r.y1; ++cy)
+      for (std::int64_t cx = r.x0; cx <= r.x1; ++cx)
+        f(static_cast<std::size_t>((cy - area.y0) * width + (cx - area.x0)));
+  };
+  // Counting sort: boxes go in in index order, so each cell's list is ascending.
+  for (std::size_t i = 0; i < ranges.size(); ++i)
+    if (ranges[i].count() <= MAX_CELLS_PER_BOX) forEachCell(i, [&](std::size_t c) { ++cellStart_[c + 1]; });
+  for (std::size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
+  cellIndices_.resize(static_cast<std::size_t>(cellStart_.back()));
+  std::vector<int> cursor(cellStart_.begin(), cellStart_.end() - 1);
+  for (std::size_t i = 0; i < ranges.size(); ++i)
+    if (ranges[i].count() <= MAX_CELLS_PER_BOX)
+      forEachCell(i, [&](std::size_t c) { cellIndices_[static_cast<std::size_t>(cursor[c]++)] = static_cast<int>(i); });
+}
+
+void BroadPhase::buildSparse(const std::vector<CellRange>& ranges) {
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    const CellRange& r = ranges[i];
+    if (r.count() > MAX_CELLS_PER_BOX) continue;
+    for (std::int64_t cy = r.y0; cy <= r.y1; ++cy)
+      for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) entries_.push_back({keyOf(cx, cy), static_cast<int>(i)});
+  }
+  std::sort(entries_.begin(), entries_.end(),
+            [](const Entry& a, const Entry& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; });
+}
+
+void BroadPhase::query(const Rect& box, std::vector<int>& out) const {
+  out.clear();
+  if (boxCount_ == 0) return;
+  CellRange r = cellsOf(box);
+  if (dense_) {
+    r = {std::max(r.x0, area_.x0), std::max(r.y0, area_.y0), std::min(r.x1, area_.x1), std::min(r.y1, area_.y1)};
+    const std::int64_t width = area_.x1 - area_.x0 + 1;
+    if (r.x0 <= r.x1 && r.y0 <= r.y1) {
+      for (std::int64_t cy = r.y0; cy <= r.y1; ++cy) {
+        for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) {
+          const auto c = static_cast<std::size_t>((cy - area_.y0) * width + (cx - area_.x0));
+          out.insert(out.end(), cellIndices_.begin() + cellStart_[c], cellIndices_.begin() + cellStart_[c + 1]);
+        }
+      }
+    }
+  } else if (r.count() > static_cast<std::int64_t>(entries_.size()) || r.count() > MAX_CELLS_PER_BOX * 16) {
+    // A query wider than the grid holds: cheaper to hand back everything.
+    for (std::size_t i = 0; i < boxCount_; ++i) out.push_back(static_cast<int>(i));
+    return;
+  } else {
+    auto byKey = [](const Entry& e, std::int64_t key) { return e.key < key; };
+    for (std::int64_t cy = r.y0; cy <= r.y1; ++cy) {
+      for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) {
+        const std::int64_t key = keyOf(cx, cy);
+        for (auto it = std::lower_bound(entries_.begin(), entries_.end(), key, byKey);
+             it != entries_.end() && it->key == key; ++it)
+          out.push_back(it->index);
+      }
+    }
+  }
+  out.insert(out.end(), large_.begin(), large_.end());
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/types.hpp"
+
+namespace engine {
+
+// A uniform grid over a list of boxes, rebuilt for each overlap test: finds
+// the boxes near a query box without testing every pair. Cells are about the
+// size of a typical box; a level's worth of cells is a flat array, anything
+// spread wider falls back to a sorted list of occupied cells.
+class BroadPhase {
+ public:
+  // Boxes covering more cells than this go to a short list tested with every query.
+  static constexpr int MAX_CELLS_PER_BOX = 64;
+
+  void build(const std::vector<Rect>& boxes);
+  // Indices of the boxes that may overlap `box`, ascending and without repeats.
+  void query(const Rect& box, std::vector<int>& out) const;
+
+  double cellSize() const { return cellSize_; }
+  bool dense() const { return dense_; }
+
+ private:
+  struct CellRange {
+    std::int64_t x0, y0, x1, y1;
+    std::int64_t count() const { return (x1 - x0 + 1) * (y1 - y0 + 1); }
+  };
+  struct Entry {
+    std::int64_t key;
+    int index;
+  };
+
+  CellRange cellsOf(const Rect& box) const;
+  static std::int64_t keyOf(std::int64_t cx, std::int64_t cy) {
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(cx) << 32) ^
+                                     (static_cast<std::uint64_t>(cy) & 0xFFFFFFFFu));
+  }
+  void buildDense(const std::vector<CellRange>& ranges, const CellRange& area);
+  void buildSparse(const std::vector<CellRange>& ranges);
+
+  double cellSize_ = 64;
+  std::size_t boxCount_ = 0;
+  std::vector<int> large_;
+  // Dense: cell (x, y) of the area holds cellIndices_[cellStart_[c] .. cellStart_[c + 1]).
+  bool dense_ = false;
+  CellRange area_{0, 0, -1, -1};
+  std::vector<int> cellStart_;
+  std::vector<int> cellIndices_;
+  // Sparse: sorted by key, then index.
+  std::vector<Entry> entries_;
+};
+
+}  // namespace engine

@@ -1,0 +1,223 @@
+#include "engine/collision.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/broad_phase.hpp"
+#include "engine/tilemap.hpp"
+
+namespace engine {
+
+namespace {
+
+constexpr Rect UNBOUNDED{-1e12, -1e12, 2e12, 2e12};
+
+bool strictOverlap(const Rect& a, const Rect& b) {
+  return a.x + a.width > b.x && a.x < b.x + b.width && a.y + a.height > b.y && a.y < b.y + b.height;
+}
+
+// Touching counts as inside: an object on the very edge of the world is still tested.
+bool insideBounds(const Rect& box, const Rect& bounds) {
+  return box.x <= bounds.right() && box.right() >= bounds.x && box.y <= bounds.bottom() && box.bottom() >= bounds.y;
+}
+
+// The fields separation reads and writes, so a tile can stand in for an object.
+struct Body {
+  double x, y, w, h, lastX, lastY, vx, vy;
+  bool immovable;
+  int allow;
+  int touching;
+
+  static Body of(const Object& o) {
+    return {o.x, o.y, o.width, o.height, o.last.x, o.last.y, o.velocity.x, o.velocity.y, o.immovable,
+            o.allowCollisions, o.touching};
+  }
+  void storeInto(Object& o) const {
+    o.x = x;
+    o.y = y;
+    o.velocity = {vx, vy};
+    o.touching = touching;
+  }
+};
+
+enum class Axis { X, Y };
+
+// Pushes two bodies apart along one axis. Which side is hit follows from the
+// relative motion this step, so a pair that did not move against each other
+// on this axis is left alone.
+bool separateAxis(Body& a, Body& b, Axis axis) {
+  if (a.immovable && b.immovable) return false;
+  const bool onX = axis == Axis::X;
+  const double d1 = onX ? a.x - a.lastX : a.y - a.lastY;
+  const double d2 = onX ? b.x - b.lastX : b.y - b.lastY;
+  if (d1 == d2) return false;
+
+  // Swept along this axis only; the other axis uses last step's position for x
+  // (not yet resolved) and this step's for y (x already resolved).
+  auto swept = [onX](const Body& o, double d) -> Rect {
+    if (onX) return {o.x - std::max(d, 0.0), o.lastY, o.w + std::abs(d), o.h};
+    return {o.x, o.y - std::max(d, 0.0), o.w, o.h + std::abs(d)};
+  };
+  if (!strictOverlap(swept(a, d1), swept(b, d2))) return false;
+
+  const double maxOverlap = std::abs(d1) + std::abs(d2) + Collision::OVERLAP_BIAS;
+  const int forward = onX ? dir::RIGHT : dir::DOWN;
+  const int backward = onX ? dir::LEFT : dir::UP;
+  const double aPos = onX ? a.x : a.y, aSize = onX ? a.w : a.h;
+  const double bPos = onX ? b.x : b.y, bSize = onX ? b.w : b.h;
+
+  double overlap = 0;
+  if (d1 > d2) {
+    // a ran into b from the left (or top).
+    overlap = aPos + aSize - bPos;
+    if (overlap <= 0 || overlap > maxOverlap || !(a.allow & forward) || !(b.allow & backward)) return false;
+    a.touching |= forward;
+    b.touching |= backward;
+  } else {
+    overlap = aPos - bSize - bPos;
+    if (overlap >= 0 || -overlap > maxOverlap || !(a.allow & backward) || !(b.allow & forward)) return false;
+    a.touching |= backward;
+    b.touching |= forward;
+  }
+
+  double& ap = onX ? a.x : a.y;
+  double& bp = onX ? b.x : b.y;
+  double& av = onX ? a.vx : a.vy;
+  double& bv = onX ? b.vx : b.vy;
+  const double v1 = av, v2 = bv;
+  if (!a.immovable && !b.immovable) {
+    // Meet halfway and move on together.
+    ap -= overlap * 0.5;
+    bp += overlap * 0.5;
+    av = bv = (v1 + v2) * 0.5;
+  } else if (!a.immovable) {
+    ap -= overlap;
+    av = v2;
+  } else {
+    bp += overlap;
+    bv = v1;
+  }
+  return true;
+}
+
+// Every solid tile under the object acts as an immovable box.
+bool separateFromTiles(Tilemap& map, Object& object, bool mapFirst, Axis axis) {
+  if (object.immovable || map.widthInTiles() <= 0 || map.heightInTiles() <= 0) return false;
+  const double tw = map.tileWidth(), th = map.tileHeight();
+  const Rect area = Collision::sweptBox(object);
+  const int cols = map.widthInTiles(), rows = map.heightInTiles();
+  auto cell = [](double v, double size, int count) {
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::clamp(std::floor(v / size), -1.0, static_cast<double>(count)));
+  };
+  const int c0 = std::max(0, cell(area.x - map.x, tw, cols));
+  const int c1 = std::min(cols - 1, cell(area.right() - map.x, tw, cols));
+  const int r0 = std::max(0, cell(area.y - map.y, th, rows));
+  const int r1 = std::min(rows - 1, cell(area.bottom() - map.y, th, rows));
+
+  Body body = Body::of(object);
+  bool any = false;
+  for (int r = r0; r <= r1; ++r) {
+    for (int c = c0; c <= c1; ++c) {
+      const int directions = map.getTileCollisions(map.getTile(c, r));
+      if (directions == dir::NONE) continue;
+      Body tile{map.x + c * tw,       map.y + r * th,      tw,   th, map.last.x + c * tw, map.last.y + r * th,
+                map.velocity.x,       map.velocity.y,      true, directions, dir::NONE};
+      any |= mapFirst ? separateAxis(tile, body, axis) : separateAxis(body, tile, axis);
+    }
+  }
+  if (any) body.storeInto(object);
+  return any;
+}
+
+bool separateOnAxis(Object& a, Object& b, Axis axis) {
+  auto* mapA = dynamic_cast<Tilemap*>(&a);
+  auto* mapB = dynamic_cast<Tilemap*>(&b);
+  if (mapA && mapB) return false;
+  if (mapA) return separateFromTiles(*mapA, b, true, axis);
+  if (mapB) return separateFromTiles(*mapB, a, false, axis);
+  Body ba = Body::of(a), bb = Body::of(b);
+  if (!separateAxis(ba, bb, axis)) return false;
+  ba.storeInto(a);
+  bb.storeInto(b);
+  return true;
+}
+
+// The objects of one side that take part: solid and inside the world.
+void gather(const CollisionTarget& target, std::vector<Object*>& out) {
+  std::vector<Object*> all;
+  target.collect(all);
+  const Rect& bounds = Collision::worldBounds();
+  out.clear();
+  out.reserve(all.size());
+  for (Object* o : all)
+    if (o->solid() && insideBounds(Collision::sweptBox(*o), bounds)) out.push_back(o);
+}
+
+}  // namespace
+
+Rect Collision::worldBounds_ = UNBOUNDED;
+
+void Collision::resetWorldBounds() { worldBounds_ = UNBOUNDED; }
+
+Rect Collision::sweptBox(const Object& o) {
+  const double x0 = std::min(o.x, o.last.x), y0 = std::min(o.y, o.last.y);
+  const double x1 = std::max(o.x, o.last.x) + o.width, y1 = std::max(o.y, o.last.y) + o.height;
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Collision::sweptOverlap(const Object& a, const Object& b) { return strictOverlap(sweptBox(a), sweptBox(b)); }
+
+bool Collision::overlap(const CollisionTarget& a, const CollisionTarget& b, const NotifyCallback& notify,
+                        const ProcessCallback& process) {
+  if (a.empty()) return false;
+  const bool withinOne = b.empty() || b.sameAs(a);
+
+  std::vector<Object*> first, second;
+  gather(a, first);
+  if (!withinOne) gather(b, second);
+  const std::vector<Object*>& others = withinOne ? first : second;
+  if (first.empty() || others.empty()) return false;
+
+  std::vector<Rect> boxes;
+  boxes.reserve(others.size());
+  for (const Object* o : others) boxes.push_back(sweptBox(*o));
+  BroadPhase grid;
+  grid.build(boxes);
+
+  bool any = false;
+  std::vector<int> candidates;
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    Object* objA = first[i];
+    // A callback may have killed it since the lists were made.
+    if (!objA->exists || !objA->solid()) continue;
+    grid.query(sweptBox(*objA), candidates);
+    for (int j : candidates) {
+      if (withinOne && static_cast<std::size_t>(j) <= i) continue;
+      Object* objB = others[static_cast<std::size_t>(j)];
+      if (objB == objA || !objB->exists || !objB->solid()) continue;
+      if (!sweptOverlap(*objA, *objB)) continue;
+      if (process && !process(objA, objB)) continue;
+      any = true;
+      if (notify) notify(objA, objB);
+      if (!objA->exists || !objA->solid()) break;
+    }
+  }
+  return any;
+}
+
+bool Collision::collide(const CollisionTarget& a, const CollisionTarget& b, const NotifyCallback& notify) {
+  return overlap(a, b, notify, separateProcess);
+}
+
+bool Collision::separate(Object& a, Object& b) {
+  const bool onX = separateX(a, b);
+  const bool onY = separateY(a, b);
+  return onX || onY;
+}
+
+bool Collision::separateX(Object& a, Object& b) { return separateOnAxis(a, b, Axis::X); }
+bool Collision::separateY(Object& a, Object& b) { return separateOnAxis(a, b, Axis::Y); }
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <type_traits>
+#include <vector>
+
+#include "engine/group.hpp"
+#include "engine/object.hpp"
+
+namespace engine {
+
+// One side of an overlap test: a single object (a tile map included), a group
+// of any member type, or nothing. Converts implicitly, so callers pass what
+// they have: `Collision::overlap(pobi, enemyGroup, ...)`.
+class CollisionTarget {
+ public:
+  CollisionTarget() = default;
+  CollisionTarget(std::nullptr_t) {}
+  CollisionTarget(Object* object) : identity_(object), object_(object) {}
+  CollisionTarget(Object& object) : CollisionTarget(&object) {}
+  // A Basic that may be an object or a group; groups are recognised when
+  // their member type is Basic, Object or Sprite. Prefer the typed forms.
+  CollisionTarget(Basic* basic);
+
+  template <class T>
+  CollisionTarget(TypedGroup<T>* group) : identity_(group) {
+    if (!group) return;
+    walk_ = [group](std::vector<Object*>& out) {
+      if (!group->exists) return;
+      for (T* member : group->members()) {
+        if constexpr (std::is_base_of_v<Object, T>) {
+          if (member && member->exists) out.push_back(member);
+        } else {
+          collectMember(member, out);
+        }
+      }
+    };
+  }
+  template <class T>
+  CollisionTarget(TypedGroup<T>& group) : CollisionTarget(&group) {}
+
+  bool empty() const { return identity_ == nullptr; }
+  bool sameAs(const CollisionTarget& other) const { return identity_ == other.identity_; }
+  const Basic* identity() const { return identity_; }
+
+  // Appends every existing object this target stands for, nested groups walked.
+  void collect(std::vector<Object*>& out) const;
+
+  // Adds an existing member: an object, or the members of a nested group.
+  static void collectMember(Basic* member, std::vector<Object*>& out);
+
+ private:
+  const Basic* identity_ = nullptr;
+  Object* object_ = nullptr;
+  std::function<void(std::vector<Object*>&)> walk_;
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#include "play/collision_functions.hpp"
+
+#include "engine/collision.hpp"
+#include "engine/game.hpp"
+#include "engine/sound_system.hpp"
+#include "play/bomb.hpp"
+#include "play/explosion.hpp"
+#include "play/gem.hpp"
+#include "play/pobi.hpp"
+#include "shell/game.hpp"
+
+namespace play {
+
+void CollisionFunctions::pobiBombCollisionNotify(engine::Object* pobi, engine::Object* bomb) {
+  if (auto* b = dynamic_cast<Bomb*>(bomb)) b->hitObject(pobi);
+  if (auto* p = dynamic_cast<Pobi*>(pobi)) p->hitWall(bomb);
+}
+
+bool CollisionFunctions::pobiBombCollisionProcess(engine::Object* pobi, engine::Object* bomb) {
+  auto* b = dynamic_cast<Bomb*>(bomb);
+  if (!b || !pobi || b->isPlayer) return false;
+  return engine::Collision::separate(*pobi, *bomb);
+}
+
+bool CollisionFunctions::pobiExplosionOverlapProcess(engine::Object*, engine::Object* explosion) {
+  auto* e = dynamic_cast<Explosion*>(explosion);
+  return e && e->alpha > 0.5;
+}
+
+void CollisionFunctions::pobiGemOverlapNotify(engine::Object*, engine::Object* gem) {
+  if (!gem) return;
+  gem->kill();
+  if (::Game::data) ::Game::data->set("dice", engine::Value(::Game::data->get("dice").toFloat() + 1));
+  if (engine::Game* game = engine::Game::instance()) game->sound().play(DICE_SOUND, 1.0, false);
+}
+
+void CollisionFunctions::pobiWallCollideNotify(engine::Object* pobi, engine::Object* obj) {
+  if (auto* p = dynamic_cast<Pobi*>(pobi)) p->hitWall(obj);
+}
+
+void CollisionFunctions::bombWallCollisionNotify(engine::Object* bomb, engine::Object* wall) {
+  auto* b = dynamic_cast<Bomb*>(bomb);
+  if (b && !b->immovable) b->hitObject(wall);
+}
+
+void CollisionFunctions::objExplosionOverlapNotify(engine::Object* obj, engine::Object*) {
+  if (obj) obj->hurt(1);
+}
+
+}  // namespace play

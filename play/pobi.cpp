@@ -1,0 +1,164 @@
+#include "play/pobi.hpp"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/action_digital.hpp"
+#include "engine/game.hpp"
+#include "engine/sound_system.hpp"
+#include "engine/tilemap.hpp"
+#include "play/bomb.hpp"
+#include "play/node_path.hpp"
+#include "play/tile_data.hpp"
+#include "shell/ctrl.hpp"
+#include "shell/game.hpp"
+
+namespace play {
+
+namespace dir = engine::dir;
+
+namespace {
+
+bool held(const engine::ActionDigital* action) {
+  return action && action->triggered;
+}
+
+double stepSpeed() {
+  return (::Game::data ? ::Game::data->get("speed").toFloat() : 1.0) * Pobi::STEP_SPEED;
+}
+
+}  // namespace
+
+Pobi::StepChoice Pobi::chooseStep(bool up, bool down, bool left, bool right) {
+  StepChoice c;
+  if (up) c = {0, -1, dir::UP};
+  if (down) c = {0, 1, dir::DOWN};
+  if (left) c = {-1, 0, dir::LEFT};
+  if (right) c = {1, 0, dir::RIGHT};
+  return c;
+}
+
+Pobi::StepChoice Pobi::clampToMap(StepChoice step, int col, int row, int widthInTiles, int heightInTiles) {
+  if (col + step.dx < 0 || col + step.dx > widthInTiles - 1) step.dx = 0;
+  if (row + step.dy < 0 || row + step.dy > heightInTiles - 1) step.dy = 0;
+  return step;
+}
+
+Pobi::Pobi(const LevelGroups& groups, std::shared_ptr<Upgrades> record) : GroupAwareSprite(groups) {
+  loadGraphic(PICTURE, true, FRAME_WIDTH, FRAME_HEIGHT);
+  setSize(64, 64);
+  offset = {6, 14};
+  animation.add("walk_down", {0, 1, 2, 3, 4, 5, 6, 7}, 12, true);
+  animation.add("walk_right", {8, 9, 10, 11, 12, 13, 14, 15}, 12, true);
+  animation.add("walk_left", {16, 17, 18, 19, 20, 21, 22, 23}, 12, true);
+  animation.add("walk_up", {24, 25, 26, 27, 28, 29, 30, 31}, 12, true);
+  animation.play("walk_down");
+  animation.pause();
+  upgrades = record ? std::move(record) : std::make_shared<Upgrades>();
+  health = upgrades->health;
+}
+
+Pobi::~Pobi() = default;
+
+bool Pobi::canStartStep() const {
+  if (!path) return true;
+  const auto* step = dynamic_cast<const NodePath*>(path.get());
+  return step ? step->finished : !path->active();
+}
+
+void Pobi::update(double elapsed) {
+  GroupAwareSprite::update(elapsed);
+
+  cellX = static_cast<int>(std::floor((x + width * 0.5) / 64));
+  cellY = static_cast<int>(std::floor((y + height * 0.5) / 64));
+  bool stopped = velocity.x == 0 && velocity.y == 0;
+
+  if (canStartStep()) {
+    StepChoice step = chooseStep(held(Ctrl::up), held(Ctrl::down), held(Ctrl::left), held(Ctrl::right));
+    if (step.facing != dir::NONE) {
+      facingDirection = step.facing;
+      const int w = groups.wall ? groups.wall->widthInTiles() : 0;
+      const int h = groups.wall ? groups.wall->heightInTiles() : 0;
+      step = clampToMap(step, cellX, cellY, w, h);
+      startStep(step.dx, step.dy);
+      stopped = false;
+    }
+  }
+
+  if (held(Ctrl::action)) onActionTriggered();
+
+  auto walk = [this](const char* name) {
+    if (animation.name() != name) animation.play(name);
+  };
+  if (velocity.x > 0)
+    walk("walk_right");
+  else if (velocity.x < 0)
+    walk("walk_left");
+  else if (velocity.y > 0)
+    walk("walk_down");
+  else if (velocity.y < 0)
+    walk("walk_up");
+
+  if (stopped) {
+    animation.pause();
+    animation.setCurFrameIndex(0);
+  } else if (animation.paused()) {
+    animation.resume();
+  }
+
+  if (std::hypot(velocity.x, velocity.y) > 1) {
+    stepTimer -= elapsed;
+    if (stepTimer < 0) {
+      stepTimer = STEP_SOUND_INTERVAL;
+      engine::Game* game = engine::Game::instance();
+      if (game && groups.tileData && groups.wall)
+        game->sound().play(groups.tileData->getStepSound(groups.wall->getTile(cellX, cellY)),
+                           STEP_SOUND_VOLUME);
+    }
+  }
+}
+
+void Pobi::startStep(int dx, int dy) {
+  velocity = {0, 0};
+  auto step = std::make_unique<NodePath>();
+  step->add(x, y);
+  step->add((cellX + dx) * 64.0, (cellY + dy) * 64.0);
+  step->start(std::nullopt, stepSpeed());
+  NodePath::attach(*this, std::move(step))->centerMode = PathCenterMode::TOP_LEFT;
+}
+
+void Pobi::hitWall(engine::Object*) {
+  NodePath::detach(*this);
+  velocity = {0, 0};
+}
+
+bool Pobi::talkToNeighbour() {
+  // No talkable characters exist in this build; they will be looked up in groups.character.
+  return false;
+}
+
+void Pobi::onActionTriggered() {
+  if (talkToNeighbour()) return;
+  if (!groups.bomb) return;
+  const LevelGroups& mine = groups;
+  Bomb* bomb = groups.bomb->recycleAs<Bomb>([&mine] { return std::make_unique<Bomb>(mine); });
+  bomb->reset(cellX * 64.0, cellY * 64.0);
+  bomb->start(upgrades, facingDirection, true, Bomb::DEFAULT_FUSE);
+}
+
+void Pobi::hurt(double damage) {
+  if (iFrames) return;
+  engine::Game* game = engine::Game::instance();
+  if (game) game->sound().play(SCREAM_SOUND, 1.0);
+  iFrames = true;
+  flicker(INVULNERABLE_SECONDS, FLICKER_INTERVAL, true, true);
+  if (game) {
+    iFramesTimer_.cancel();
+    iFramesTimer_ =
+        game->timers().start(this, INVULNERABLE_SECONDS, [this](engine::Timer) { iFrames = false; });
+  }
+  GroupAwareSprite::hurt(damage);
+}
+
+}  // namespace play

@@ -1,0 +1,346 @@
+#include "engine/collision.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/broad_phase.hpp"
+#include "engine/group.hpp"
+#include "engine/tilemap.hpp"
+
+namespace {
+
+using engine::Collision;
+using engine::Object;
+using engine::Point;
+using engine::Rect;
+
+// An object that moved from `from` to `to` this step.
+std::unique_ptr<Object> moving(Point from, Point to, double w, double h, Point velocity = {}) {
+  auto o = std::make_unique<Object>(to.x, to.y, w, h);
+  o->last = from;
+  o->velocity = velocity;
+  return o;
+}
+std::unique_ptr<Object> still(double x, double y, double w, double h) { return moving({x, y}, {x, y}, w, h); }
+
+class CollisionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Collision::resetWorldBounds(); }
+  void TearDown() override { Collision::resetWorldBounds(); }
+};
+
+struct OverlapCase {
+  const char* name;
+  Rect a;
+  Point aLast;
+  Rect b;
+  bool overlaps;
+};
+
+TEST_F(CollisionTest, OverlapUsesStrictSweptBoxes) {
+  const OverlapCase cases[] = {
+      {"edges touching on x", {0, 0, 10, 10}, {0, 0}, {10, 0, 10, 10}, false},
+      {"edges touching on y", {0, 0, 10, 10}, {0, 0}, {0, 10, 10, 10}, false},
+      {"corners touching", {0, 0, 10, 10}, {0, 0}, {10, 10, 10, 10}, false},
+      {"half a pixel in", {0, 0, 10, 10}, {0, 0}, {9.5, 0, 10, 10}, true},
+      {"one inside the other", {0, 0, 30, 30}, {0, 0}, {10, 10, 5, 5}, true},
+      {"apart", {0, 0, 10, 10}, {0, 0}, {50, 50, 10, 10}, false},
+      // Jumped clean over a thin wall between two steps.
+      {"fast object crossed a thin one", {100, 0, 10, 10}, {0, 0}, {50, 0, 2, 10}, true},
+      {"fast object stopped short", {30, 0, 10, 10}, {0, 0}, {50, 0, 2, 10}, false},
+      {"fast object ends touching", {40, 0, 10, 10}, {0, 0}, {50, 0, 2, 10}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto a = moving(c.aLast, {c.a.x, c.a.y}, c.a.width, c.a.height);
+    auto b = still(c.b.x, c.b.y, c.b.width, c.b.height);
+    int notified = 0;
+    EXPECT_EQ(Collision::overlap(a.get(), b.get(), [&](Object*, Object*) { ++notified; }), c.overlaps);
+    EXPECT_EQ(notified, c.overlaps ? 1 : 0);
+    // Same answer with the sides swapped.
+    EXPECT_EQ(Collision::overlap(b.get(), a.get()), c.overlaps);
+  }
+}
+
+TEST_F(CollisionTest, ProcessDecidesBeforeNotifyAndArgumentsKeepTheirOrder) {
+  auto a = still(0, 0, 10, 10);
+  auto b = still(5, 5, 10, 10);
+  for (bool allow : {false, true}) {
+    SCOPED_TRACE(allow);
+    std::vector<std::pair<Object*, Object*>> processed, notified;
+    const bool result = Collision::overlap(
+        a.get(), b.get(), [&](Object* x, Object* y) { notified.emplace_back(x, y); },
+        [&](Object* x, Object* y) {
+          processed.emplace_back(x, y);
+          return allow;
+        });
+    EXPECT_EQ(result, allow);
+    ASSERT_EQ(processed.size(), 1u);
+    EXPECT_EQ(processed[0], std::make_pair(a.get(), b.get()));
+    EXPECT_EQ(notified.size(), allow ? 1u : 0u);
+  }
+  // A process that lets the pair through counts even without a notify.
+  EXPECT_TRUE(Collision::overlap(a.get(), b.get(), {}, [](Object*, Object*) { return true; }));
+}
+
+TEST_F(CollisionTest, PairThatStaysOverlappedIsReportedEveryTime) {
+  auto a = still(0, 0, 10, 10);
+  auto b = still(5, 5, 10, 10);
+  int notified = 0;
+  for (int step = 0; step < 3; ++step) Collision::overlap(a.get(), b.get(), [&](Object*, Object*) { ++notified; });
+  EXPECT_EQ(notified, 3);
+}
+
+TEST_F(CollisionTest, OnlyExistingSolidObjectsInsideTheWorldTakePart) {
+  auto a = still(0, 0, 10, 10);
+  auto b = still(5, 5, 10, 10);
+  b->kill();
+  EXPECT_FALSE(Collision::overlap(a.get(), b.get()));
+  b->revive();
+  b->setSolid(false);
+  EXPECT_FALSE(Collision::overlap(a.get(), b.get()));
+  b->setSolid(true);
+  EXPECT_TRUE(Collision::overlap(a.get(), b.get()));
+
+  Collision::setWorldBounds({100, 100, 500, 500});
+  EXPECT_FALSE(Collision::overlap(a.get(), b.get()));
+  auto c = still(200, 200, 10, 10);
+  auto d = still(205, 205, 10, 10);
+  EXPECT_TRUE(Collision::overlap(c.get(), d.get()));
+}
+
+TEST_F(CollisionTest, GroupAgainstGroupPairsEveryOverlappingMember) {
+  engine::TypedGroup<Object> left, right;
+  Object* l0 = left.add(still(0, 0, 10, 10));
+  Object* l1 = left.add(still(100, 0, 10, 10));
+  Object* l2 = left.add(still(300, 0, 10, 10));
+  Object* r0 = right.add(still(5, 5, 10, 10));
+  Object* r1 = right.add(still(105, 5, 10, 10));
+  Object* r2 = right.add(still(8, 0, 10, 10));
+  right.add(still(200, 0, 10, 10));
+  l2->kill();
+  right.add(still(300, 0, 10, 10));  // would meet l2, which no longer exists
+
+  std::set<std::pair<Object*, Object*>> pairs;
+  EXPECT_TRUE(Collision::overlap(left, right, [&](Object* x, Object* y) { EXPECT_TRUE(pairs.emplace(x, y).second); }));
+  const std::set<std::pair<Object*, Object*>> expected{{l0, r0}, {l0, r2}, {l1, r1}};
+  EXPECT_EQ(pairs, expected);
+}
+
+TEST_F(CollisionTest, WithinOneGroupEachPairOnceAndNeverItself) {
+  engine::TypedGroup<Object> group;
+  Object* a = group.add(still(0, 0, 10, 10));
+  Object* b = group.add(still(5, 0, 10, 10));
+  Object* c = group.add(still(12, 0, 10, 10));
+  group.add(still(100, 0, 10, 10));
+  const std::set<std::pair<Object*, Object*>> expected{{a, b}, {b, c}};
+  for (bool sameArgument : {false, true}) {
+    SCOPED_TRACE(sameArgument);
+    std::vector<std::pair<Object*, Object*>> pairs;
+    auto notify = [&](Object* x, Object* y) { pairs.emplace_back(x, y); };
+    if (sameArgument)
+      Collision::overlap(group, group, notify);
+    else
+      Collision::overlap(group, nullptr, notify);
+    EXPECT_EQ(pairs.size(), expected.size());
+    EXPECT_EQ(std::set(pairs.begin(), pairs.end()), expected);
+  }
+}
+
+TEST_F(CollisionTest, MemberOfBothSidesIsNotTestedAgainstItselfAndNestedGroupsCount) {
+  engine::Group characters;
+  auto* inner = characters.add(std::make_unique<engine::TypedGroup<Object>>());
+  Object* pobi = characters.add(still(0, 0, 10, 10));
+  Object* nested = inner->add(still(5, 0, 10, 10));
+  std::vector<Object*> met;
+  Collision::overlap(pobi, &characters, [&](Object*, Object* y) { met.push_back(y); });
+  EXPECT_EQ(met, std::vector<Object*>{nested});
+
+  // The same, handed over as a plain Basic.
+  met.clear();
+  engine::Basic* asBasic = &characters;
+  Collision::overlap(pobi, asBasic, [&](Object*, Object* y) { met.push_back(y); });
+  EXPECT_EQ(met, std::vector<Object*>{nested});
+}
+
+TEST_F(CollisionTest, ObjectKilledInNotifyIsNotMetAgain) {
+  engine::TypedGroup<Object> players, dice;
+  players.add(still(0, 0, 10, 10));
+  players.add(still(2, 0, 10, 10));
+  dice.add(still(4, 0, 4, 4));
+  int collected = 0;
+  Collision::overlap(players, dice, [&](Object*, Object* die) {
+    ++collected;
+    die->kill();
+  });
+  EXPECT_EQ(collected, 1);
+}
+
+struct SeparateCase {
+  const char* name;
+  Point aFrom, aTo;
+  bool aImmovable;
+  Point bFrom, bTo;
+  bool bImmovable;
+  double bHeight;
+  bool separated;
+  Point aEnd, bEnd;
+  int aTouching, bTouching;
+};
+
+TEST_F(CollisionTest, SeparationPushesApartByRelativeMotion) {
+  using namespace engine::dir;
+  // Boxes 10 wide; all but b 10 high.
+  const SeparateCase cases[] = {
+      {"movable runs right into immovable", {0, 0}, {4, 0}, false, {12, 0}, {12, 0}, true, 10, true, {2, 0}, {12, 0}, RIGHT,
+       LEFT},
+      {"movable runs left into immovable", {14, 0}, {8, 0}, false, {0, 0}, {0, 0}, true, 10, true, {10, 0}, {0, 0}, LEFT,
+       RIGHT},
+      {"movable falls onto immovable", {0, 0}, {0, 3}, false, {0, 12}, {0, 12}, true, 10, true, {0, 2}, {0, 12}, DOWN, UP},
+      {"immovable first, movable pushed", {0, 0}, {0, 0}, true, {14, 0}, {8, 0}, false, 10, true, {0, 0}, {10, 0}, RIGHT,
+       LEFT},
+      {"two movables meet halfway", {0, 0}, {4, 0}, false, {12, 0}, {12, 0}, false, 10, true, {3, 0}, {13, 0}, RIGHT,
+       LEFT},
+      {"two immovables stay", {0, 0}, {4, 0}, true, {12, 0}, {12, 0}, true, 10, false, {4, 0}, {12, 0}, NONE, NONE},
+      // Moving together: no relative motion, nothing to resolve.
+      {"same motion", {0, 0}, {4, 0}, false, {8, 0}, {12, 0}, false, 10, false, {4, 0}, {12, 0}, NONE, NONE},
+      // Deeper than this step's travel: left alone rather than thrown out.
+      {"too deep", {0, 0}, {1, 0}, false, {3, 0}, {3, 0}, true, 10, false, {1, 0}, {3, 0}, NONE, NONE},
+      {"touching only", {0, 0}, {2, 0}, false, {12, 0}, {12, 0}, true, 10, false, {2, 0}, {12, 0}, NONE, NONE},
+      // x first: the side wall stops the x motion, then y finds nothing left to do.
+      {"diagonal into a side wall", {0, 0}, {4, 4}, false, {12, -20}, {12, -20}, true, 40, true, {2, 4}, {12, -20}, RIGHT,
+       LEFT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto a = moving(c.aFrom, c.aTo, 10, 10, {c.aTo.x - c.aFrom.x, c.aTo.y - c.aFrom.y});
+    auto b = moving(c.bFrom, c.bTo, 10, c.bHeight, {c.bTo.x - c.bFrom.x, c.bTo.y - c.bFrom.y});
+    a->immovable = c.aImmovable;
+    b->immovable = c.bImmovable;
+    EXPECT_EQ(Collision::separate(*a, *b), c.separated);
+    EXPECT_DOUBLE_EQ(a->x, c.aEnd.x);
+    EXPECT_DOUBLE_EQ(a->y, c.aEnd.y);
+    EXPECT_DOUBLE_EQ(b->x, c.bEnd.x);
+    EXPECT_DOUBLE_EQ(b->y, c.bEnd.y);
+    EXPECT_EQ(a->touching, c.aTouching);
+    EXPECT_EQ(b->touching, c.bTouching);
+  }
+}
+
+TEST_F(CollisionTest, SeparationStopsThePushIntoTheOther) {
+  auto mover = moving({0, 0}, {4, 0}, 10, 10, {240, 0});
+  auto wall = still(12, 0, 10, 10);
+  wall->immovable = true;
+  ASSERT_TRUE(Collision::separate(*mover, *wall));
+  EXPECT_EQ(mover->velocity.x, 0);
+
+  auto a = moving({0, 0}, {4, 0}, 10, 10, {240, 0});
+  auto b = still(12, 0, 10, 10);
+  ASSERT_TRUE(Collision::separate(*a, *b));
+  EXPECT_DOUBLE_EQ(a->velocity.x, 120);
+  EXPECT_DOUBLE_EQ(b->velocity.x, 120);
+}
+
+TEST_F(CollisionTest, FastObjectIsStoppedAtAThinWall) {
+  auto bullet = moving({0, 0}, {100, 0}, 10, 10, {6000, 0});
+  auto wall = still(50, 0, 2, 10);
+  wall->immovable = true;
+  int hits = 0;
+  EXPECT_TRUE(Collision::collide(bullet.get(), wall.get(), [&](Object*, Object*) { ++hits; }));
+  EXPECT_EQ(hits, 1);
+  EXPECT_DOUBLE_EQ(bullet->x, 40);
+}
+
+class TilemapCollisionTest : public CollisionTest {
+ protected:
+  // 10-pixel tiles; 1 is rock, 0 floor.
+  //   0 0 1
+  //   0 0 1
+  //   1 1 1
+  void SetUp() override {
+    CollisionTest::SetUp();
+    map.loadMapFromArray({0, 0, 1, 0, 0, 1, 1, 1, 1}, 3, 3, "", 10, 10, 0, 1, 1);
+  }
+  engine::Tilemap map;
+};
+
+TEST_F(TilemapCollisionTest, ObjectIsPushedOutOfTheCornerOnXThenY) {
+  auto o = moving({8, 8}, {14, 14}, 8, 8, {360, 360});
+  int notified = 0;
+  EXPECT_TRUE(Collision::collide(o.get(), &map, [&](Object* x, Object* y) {
+    EXPECT_EQ(x, o.get());
+    EXPECT_EQ(y, &map);
+    ++notified;
+  }));
+  EXPECT_EQ(notified, 1);
+  EXPECT_DOUBLE_EQ(o->x, 12);
+  EXPECT_DOUBLE_EQ(o->y, 12);
+  EXPECT_EQ(o->velocity.x, 0);
+  EXPECT_EQ(o->velocity.y, 0);
+  EXPECT_EQ(o->touching, engine::dir::RIGHT | engine::dir::DOWN);
+  EXPECT_DOUBLE_EQ(map.x, 0);
+  EXPECT_DOUBLE_EQ(map.y, 0);
+}
+
+TEST_F(TilemapCollisionTest, MapAsFirstArgumentSeparatesTheSameWay) {
+  auto o = moving({8, 8}, {14, 14}, 8, 8);
+  EXPECT_TRUE(Collision::collide(&map, o.get()));
+  EXPECT_DOUBLE_EQ(o->x, 12);
+  EXPECT_DOUBLE_EQ(o->y, 12);
+}
+
+TEST_F(TilemapCollisionTest, FloorDoesNotBlockButTheMapStillOverlapsAsOneObject) {
+  auto o = moving({2, 2}, {5, 5}, 8, 8);
+  int notified = 0;
+  EXPECT_FALSE(Collision::collide(o.get(), &map, [&](Object*, Object*) { ++notified; }));
+  EXPECT_EQ(notified, 0);
+  EXPECT_DOUBLE_EQ(o->x, 5);
+  EXPECT_TRUE(Collision::overlap(o.get(), &map));
+}
+
+TEST_F(TilemapCollisionTest, TilesWithoutCollisionDirectionsAreFloor) {
+  map.setTileProperties(1, engine::dir::NONE);
+  auto o = moving({8, 8}, {14, 14}, 8, 8);
+  EXPECT_FALSE(Collision::collide(o.get(), &map));
+  EXPECT_DOUBLE_EQ(o->x, 14);
+  EXPECT_DOUBLE_EQ(o->y, 14);
+}
+
+TEST_F(TilemapCollisionTest, ImmovableObjectIsNotSeparatedFromTheMap) {
+  auto o = moving({8, 8}, {14, 14}, 8, 8);
+  o->immovable = true;
+  EXPECT_FALSE(Collision::separate(*o, map));
+  EXPECT_DOUBLE_EQ(o->x, 14);
+}
+
+// The grid must find exactly the pairs a full comparison finds.
+TEST(BroadPhaseTest, FindsEveryOverlapThatBruteForceFinds) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> pos(-500, 2500), size(1, 90);
+  std::vector<Rect> boxes;
+  for (int i = 0; i < 400; ++i) boxes.push_back({pos(rng), pos(rng), size(rng), size(rng)});
+  boxes.push_back({-100, -100, 5000, 5000});  // a map-sized box
+  boxes.push_back({1000, 1000, 0, 0});        // an empty one
+  engine::BroadPhase grid;
+  grid.build(boxes);
+  std::vector<int> found;
+  for (int q = 0; q < 300; ++q) {
+    const Rect query{pos(rng), pos(rng), size(rng) * (q % 10 == 0 ? 30 : 1), size(rng)};
+    grid.query(query, found);
+    ASSERT_TRUE(std::is_sorted(found.begin(), found.end()));
+    ASSERT_EQ(std::adjacent_find(found.begin(), found.end()), found.end());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      if (boxes[i].overlaps(query)) {
+        ASSERT_TRUE(std::binary_search(found.begin(), found.end(), static_cast<int>(i))) << "box " << i;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// Pobi, bombs, blasts and dice inside a running level.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/game.hpp"
+#include "engine/keyboard.hpp"
+#include "engine/tilemap.hpp"
+#include "play/bomb.hpp"
+#include "play/chest.hpp"
+#include "play/explosion.hpp"
+#include "play/gem.hpp"
+#include "play/play_state.hpp"
+#include "play/pobi.hpp"
+#include "shell/game.hpp"
+#include "support/harness.hpp"
+
+namespace {
+
+namespace dir = engine::dir;
+
+class PobiLevelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Game::load();
+    Game::data->set("dice", engine::Value(0));
+    h.game().switchState(std::make_unique<play::PlayState>(1, nullptr));
+    ASSERT_TRUE(h.stepUntil([&] { return h.stateAs<play::PlayState>() != nullptr; }, 60));
+    level = h.stateAs<play::PlayState>();
+    ASSERT_TRUE(h.stepUntil([&] { return level->subState() == nullptr; }, 60));
+    pobi = level->pobi;
+    col = pobi->cellX;
+    row = pobi->cellY;
+    level->chestGroup->forEachAlive([](play::Chest* c) { c->kill(); });
+    // A room of floor around the player, so each test draws its own walls.
+    for (int r = row - 3; r <= row + 3; ++r)
+      for (int c = col - 3; c <= col + 3; ++c) level->walls->setTile(c, r, 0);
+  }
+  void setTile(int dc, int dr, int value) { level->walls->setTile(col + dc, row + dr, value); }
+  int tile(int dc, int dr) const { return level->walls->getTile(col + dc, row + dr); }
+  play::Bomb* dropBomb(bool player, bool launch = false, int towards = dir::DOWN) {
+    auto u = std::make_shared<play::Upgrades>();
+    u->launch = launch;
+    play::Bomb* b = level->bombGroup->recycleAs<play::Bomb>(
+        [this] { return std::make_unique<play::Bomb>(level->groups); });
+    b->reset((col + 1) * 64.0, row * 64.0);
+    b->start(u, towards, player);
+    return b;
+  }
+
+  Harness h;
+  play::PlayState* level = nullptr;
+  play::Pobi* pobi = nullptr;
+  int col = 0;
+  int row = 0;
+};
+
+TEST_F(PobiLevelTest, RoadOfOneBomb) {
+  setTile(-1, 0, 6);  // dice rock on the left
+  setTile(0, -1, 2);  // hard rock above
+  const double health = pobi->health;
+  h.tapKey(engine::Key::SPACE);
+  ASSERT_EQ(level->bombGroup->countLiving(), 1);
+  play::Bomb* bomb = level->bombGroup->getFirstAlive();
+  EXPECT_EQ(bomb->x, col * 64.0);
+  EXPECT_TRUE(bomb->isPlayer);
+  // The fuse runs out 2 s after the drop; the blast and its hit come in that step.
+  ASSERT_TRUE(h.stepUntil([&] { return !bomb->alive; }, 130));
+  EXPECT_EQ(level->explosionGroup->countLiving(), 5);
+  EXPECT_EQ(pobi->health, health - 1);
+  EXPECT_TRUE(pobi->iFrames);
+  EXPECT_EQ(tile(-1, 0), 0);
+  EXPECT_EQ(tile(0, -1), 3);
+  ASSERT_EQ(level->gemGroup->countLiving(), 1);
+  EXPECT_EQ(level->gemGroup->getFirstAlive()->x, (col - 1) * 64.0);
+
+  // Walk onto the die: counted once.
+  h.input().keyDown(engine::Key::LEFT);
+  ASSERT_TRUE(h.stepUntil([&] { return level->gemGroup->countLiving() == 0; }, 60));
+  h.input().keyUp(engine::Key::LEFT);
+  h.step(30);
+  EXPECT_EQ(Game::data->get("dice").toFloat(), 1.0);
+}
+
+TEST_F(PobiLevelTest, InvulnerableForOneSecondWhileFlickering) {
+  const double health = pobi->health;
+  pobi->hurt(1);
+  h.step(30);
+  pobi->hurt(1);
+  EXPECT_EQ(pobi->health, health - 1);
+  EXPECT_TRUE(pobi->isFlickering());
+  h.step(31);
+  EXPECT_FALSE(pobi->iFrames);
+  EXPECT_FALSE(pobi->isFlickering());
+  EXPECT_TRUE(pobi->visible);
+  pobi->hurt(1);
+  EXPECT_EQ(pobi->health, health - 2);
+  EXPECT_TRUE(pobi->iFrames);
+}
+
+TEST_F(PobiLevelTest, WalksThroughItsOwnBombButNotAnother) {
+  dropBomb(true);
+  h.input().keyDown(engine::Key::RIGHT);
+  h.step(12);
+  h.input().keyUp(engine::Key::RIGHT);
+  h.step(20);
+  EXPECT_EQ(pobi->cellX, col + 1);
+
+  pobi->reset(col * 64.0, row * 64.0);
+  pobi->path.reset();
+  level->bombGroup->forEachAlive([](play::Bomb* b) { b->kill(); });
+  play::Bomb* other = dropBomb(false);
+  h.input().keyDown(engine::Key::RIGHT);
+  h.step(30);
+  h.input().keyUp(engine::Key::RIGHT);
+  h.step(5);
+  EXPECT_EQ(pobi->cellX, col);
+  EXPECT_EQ(pobi->facingDirection, dir::RIGHT);
+  EXPECT_LE(pobi->x, col * 64.0 + 1);
+  EXPECT_EQ(other->x, (col + 1) * 64.0);
+}
+
+TEST_F(PobiLevelTest, LaunchedBombLandsBelowTheFirstWall) {
+  setTile(1, -3, 1);
+  play::Bomb* b = dropBomb(true, true, dir::UP);
+  h.step(20);
+  EXPECT_TRUE(b->immovable);
+  EXPECT_EQ(b->velocity.y, 0);
+  EXPECT_EQ(b->x, (col + 1) * 64.0);
+  EXPECT_EQ(b->y, (row - 2) * 64.0);
+  EXPECT_TRUE(b->alive);
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+#include "play/pobi.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "blast_fixture.hpp"
+#include "engine/action_digital.hpp"
+#include "engine/input.hpp"
+#include "shell/ctrl.hpp"
+#include "support/input_injector.hpp"
+
+namespace {
+
+namespace dir = engine::dir;
+
+TEST(PobiStepChoiceTest, HorizontalBeatsVerticalRightBeatsLeftDownBeatsUp) {
+  struct Case {
+    bool up, down, left, right;
+    int dx, dy, facing;
+  };
+  const Case cases[] = {
+      {false, false, false, false, 0, 0, dir::NONE}, {true, false, false, false, 0, -1, dir::UP},
+      {false, true, false, false, 0, 1, dir::DOWN},  {false, false, true, false, -1, 0, dir::LEFT},
+      {false, false, false, true, 1, 0, dir::RIGHT}, {true, false, true, false, -1, 0, dir::LEFT},
+      {false, false, true, true, 1, 0, dir::RIGHT},  {true, true, false, false, 0, 1, dir::DOWN},
+      {true, true, true, true, 1, 0, dir::RIGHT},    {false, true, true, false, -1, 0, dir::LEFT},
+  };
+  for (const Case& c : cases) {
+    const auto s = play::Pobi::chooseStep(c.up, c.down, c.left, c.right);
+    EXPECT_EQ(s.dx, c.dx) << c.up << c.down << c.left << c.right;
+    EXPECT_EQ(s.dy, c.dy) << c.up << c.down << c.left << c.right;
+    EXPECT_EQ(s.facing, c.facing) << c.up << c.down << c.left << c.right;
+  }
+}
+
+TEST(PobiStepChoiceTest, BoundsDropComponentsThatLeaveTheMap) {
+  struct Case {
+    int dx, dy, col, row, outDx, outDy;
+  };
+  // A 5 x 4 map.
+  const Case cases[] = {
+      {-1, 0, 0, 2, 0, 0}, {1, 0, 4, 2, 0, 0},   {0, -1, 2, 0, 0, 0}, {0, 1, 2, 3, 0, 0},
+      {1, 0, 3, 2, 1, 0},  {-1, 0, 1, 0, -1, 0}, {0, 1, 0, 2, 0, 1},
+  };
+  for (const Case& c : cases) {
+    const auto s = play::Pobi::clampToMap({c.dx, c.dy, dir::NONE}, c.col, c.row, 5, 4);
+    EXPECT_EQ(s.dx, c.outDx) << c.col << "," << c.row;
+    EXPECT_EQ(s.dy, c.outDy) << c.col << "," << c.row;
+  }
+}
+
+class PobiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(inject.ready());
+    Ctrl::reset();
+    Ctrl::init(input);
+    upgrades = std::make_shared<play::Upgrades>();
+    upgrades->health = 3.0;
+    pobi = std::make_unique<play::Pobi>(world.groups, upgrades);
+    pobi->x = 3 * 64;
+    pobi->y = 3 * 64;
+  }
+  void TearDown() override { Ctrl::reset(); }
+
+  void hold(bool up, bool down, bool left, bool right) {
+    Ctrl::up->triggered = up;
+    Ctrl::down->triggered = down;
+    Ctrl::left->triggered = left;
+    Ctrl::right->triggered = right;
+  }
+  void step(int n = 1) {
+    for (int i = 0; i < n; ++i) pobi->update(1.0 / 60);
+  }
+  // Steps until Pobi stands still with no step running (or gives up).
+  void settle() {
+    for (int i = 0; i < 120 && (pobi->velocity.x != 0 || pobi->velocity.y != 0 || pobi->path); ++i) {
+      step();
+      if (pobi->path && !pobi->path->active()) break;
+    }
+  }
+
+  InputInjector inject;  // owns SDL: must outlive the input
+  engine::Input input;
+  BlastWorld world{{".......", ".......", ".......", ".......", ".......", ".......", "......."}};
+  std::shared_ptr<play::Upgrades> upgrades;
+  std::unique_ptr<play::Pobi> pobi;
+};
+
+TEST_F(PobiTest, FreshPobiStandsFacingDown) {
+  EXPECT_EQ(pobi->width, 64);
+  EXPECT_EQ(pobi->height, 64);
+  EXPECT_EQ(pobi->offset.x, 6);
+  EXPECT_EQ(pobi->offset.y, 14);
+  EXPECT_EQ(pobi->health, 3.0);
+  EXPECT_EQ(pobi->facingDirection, dir::DOWN);
+  EXPECT_EQ(pobi->animation.name(), "walk_down");
+  EXPECT_TRUE(pobi->animation.paused());
+  EXPECT_EQ(pobi->animation.frameIndex(), 0);
+  EXPECT_FALSE(pobi->iFrames);
+  EXPECT_EQ(pobi->upgrades, upgrades);
+}
+
+TEST_F(PobiTest, OneStepTakesItToTheNextCorner) {
+  hold(false, false, false, true);
+  step();
+  hold(false, false, false, false);
+  for (int i = 0; i < 30; ++i) step();
+  EXPECT_EQ(pobi->x, 4 * 64);
+  EXPECT_EQ(pobi->y, 3 * 64);
+  EXPECT_EQ(pobi->velocity.x, 0);
+  EXPECT_EQ(pobi->facingDirection, dir::RIGHT);
+  EXPECT_EQ(pobi->cellX, 4);
+  // Stands on the first frame of the walk it made.
+  EXPECT_EQ(pobi->animation.name(), "walk_right");
+  EXPECT_TRUE(pobi->animation.paused());
+  EXPECT_EQ(pobi->animation.frameIndex(), 8);
+}
+
+TEST_F(PobiTest, HeldDirectionWalksOnWithoutPause) {
+  hold(false, false, false, true);
+  // 64 / 224 s a cell: three cells in a little over 0.86 s.
+  step(54);
+  EXPECT_GT(pobi->x, 6 * 64 - 8);
+  EXPECT_TRUE(pobi->animation.name() == "walk_right" && !pobi->animation.paused());
+}
+
+TEST_F(PobiTest, TwoKeysTogetherStepTheWinningWay) {
+  struct Case {
+    bool up, down, left, right;
+    int col, row, facing;
+  };
+  const Case cases[] = {{true, false, true, false, 2, 3, dir::LEFT},
+                        {false, false, true, true, 4, 3, dir::RIGHT},
+                        {true, true, false, false, 3, 4, dir::DOWN}};
+  for (const Case& c : cases) {
+    pobi->reset(3 * 64, 3 * 64);
+    hold(c.up, c.down, c.left, c.right);
+    step();
+    hold(false, false, false, false);
+    step(30);
+    EXPECT_EQ(pobi->x, c.col * 64.0);
+    EXPECT_EQ(pobi->y, c.row * 64.0);
+    EXPECT_EQ(pobi->facingDirection, c.facing);
+  }
+}
+
+TEST_F(PobiTest, DirectionDuringAStepWaitsForItsEnd) {
+  hold(false, false, false, true);
+  step();
+  hold(true, false, false, false);
+  step(5);
+  // Still going right, still facing right.
+  EXPECT_GT(pobi->velocity.x, 0);
+  EXPECT_EQ(pobi->y, 3 * 64);
+  EXPECT_EQ(pobi->facingDirection, dir::RIGHT);
+  step(30);
+  // Then up, from the corner it reached.
+  EXPECT_EQ(pobi->x, 4 * 64);
+  EXPECT_LT(pobi->y, 3 * 64);
+  EXPECT_EQ(pobi->facingDirection, dir::UP);
+}
+
+TEST_F(PobiTest, HitWallDropsTheStepAndANewOneStartsWhileHeld) {
+  hold(false, false, true, false);
+  step(3);
+  ASSERT_LT(pobi->velocity.x, 0);
+  pobi->hitWall(&world.walls);
+  EXPECT_EQ(pobi->path, nullptr);
+  EXPECT_EQ(pobi->velocity.x, 0);
+  EXPECT_EQ(pobi->velocity.y, 0);
+  step();
+  EXPECT_NE(pobi->path, nullptr);
+  EXPECT_EQ(pobi->facingDirection, dir::LEFT);
+}
+
+TEST_F(PobiTest, AtTheEdgePushingOutItFacesThatWayAndKeepsItsCell) {
+  pobi->reset(10, 3 * 64);  // a little off the corner of column 0
+  hold(false, false, true, false);
+  step(30);
+  EXPECT_EQ(pobi->facingDirection, dir::LEFT);
+  EXPECT_EQ(pobi->x, 0);
+  EXPECT_EQ(pobi->y, 3 * 64);
+}
+
+TEST_F(PobiTest, ActionDropsAPlayerBombOnTheCellUnderItsCentre) {
+  upgrades->shaped = true;
+  hold(false, false, false, true);
+  step();
+  hold(false, false, false, false);
+  step(10);  // past the middle of the step: the centre is in column 4
+  ASSERT_GT(pobi->x, 3 * 64 + 32);
+  Ctrl::action->triggered = true;
+  step();
+  Ctrl::action->triggered = false;
+  ASSERT_EQ(world.bombs.countLiving(), 1);
+  play::Bomb* b = world.bombs.getFirstAlive();
+  EXPECT_EQ(b->x, 4 * 64);
+  EXPECT_EQ(b->y, 3 * 64);
+  EXPECT_TRUE(b->isPlayer);
+  EXPECT_EQ(b->dir, dir::RIGHT);
+  EXPECT_EQ(b->totalPower, 2);
+  EXPECT_EQ(b->upgrades, upgrades);
+  EXPECT_DOUBLE_EQ(b->fuse, 2.0);
+}
+
+TEST_F(PobiTest, BombsAreRecycledAndWithoutLimit) {
+  for (int i = 0; i < 3; ++i) pobi->onActionTriggered();
+  EXPECT_EQ(world.bombs.countLiving(), 3);
+  world.bombs.getFirstAlive()->kill();
+  pobi->onActionTriggered();
+  EXPECT_EQ(world.bombs.length(), 3u);
+  EXPECT_EQ(world.bombs.countLiving(), 3);
+}
+
+TEST_F(PobiTest, HitsWhileInvulnerableAreIgnored) {
+  pobi->hurt(1);
+  EXPECT_TRUE(pobi->iFrames);
+  EXPECT_EQ(pobi->health, 2.0);
+  pobi->hurt(1);
+  EXPECT_EQ(pobi->health, 2.0);
+  EXPECT_TRUE(pobi->alive);
+}
+
+TEST_F(PobiTest, LastHealthKillsInTheSameCall) {
+  pobi->health = 1;
+  pobi->hurt(1);
+  EXPECT_TRUE(pobi->iFrames);
+  EXPECT_FALSE(pobi->alive);
+}
+
+}  // namespace
