@@ -53,7 +53,8 @@ void BroadPhase::build(const std::vector<Rect>& boxes) {
       area = r;
       any = true;
     } else {
-      area = {std::min(area.x0, r.x0), std::min(area.y0, r.y0), std::max(area.x1, r.x1), std::max(area.y1, r.y1)};
+      area = {std::min(area.x0, r.x0), std::min(area.y0, r.y0), std::max(area.x1, r.x1),
+              std::max(area.y1, r.y1)};
     }
   }
   if (!any) return;
@@ -84,7 +85,9 @@ void BroadPhase::buildDense(const std::vector<CellRange>& ranges, const CellRang
   std::vector<int> cursor(cellStart_.begin(), cellStart_.end() - 1);
   for (std::size_t i = 0; i < ranges.size(); ++i)
     if (ranges[i].count() <= MAX_CELLS_PER_BOX)
-      forEachCell(i, [&](std::size_t c) { cellIndices_[static_cast<std::size_t>(cursor[c]++)] = static_cast<int>(i); });
+      forEachCell(i, [&](std::size_t c) {
+        cellIndices_[static_cast<std::size_t>(cursor[c]++)] = static_cast<int>(i);
+      });
 }
 
 void BroadPhase::buildSparse(const std::vector<CellRange>& ranges) {
@@ -94,8 +97,9 @@ void BroadPhase::buildSparse(const std::vector<CellRange>& ranges) {
     for (std::int64_t cy = r.y0; cy <= r.y1; ++cy)
       for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) entries_.push_back({keyOf(cx, cy), static_cast<int>(i)});
   }
-  std::sort(entries_.begin(), entries_.end(),
-            [](const Entry& a, const Entry& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; });
+  std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+    return a.key != b.key ? a.key < b.key : a.index < b.index;
+  });
 }
 
 void BroadPhase::query(const Rect& box, std::vector<int>& out) const {
@@ -103,13 +107,15 @@ void BroadPhase::query(const Rect& box, std::vector<int>& out) const {
   if (boxCount_ == 0) return;
   CellRange r = cellsOf(box);
   if (dense_) {
-    r = {std::max(r.x0, area_.x0), std::max(r.y0, area_.y0), std::min(r.x1, area_.x1), std::min(r.y1, area_.y1)};
+    r = {std::max(r.x0, area_.x0), std::max(r.y0, area_.y0), std::min(r.x1, area_.x1),
+         std::min(r.y1, area_.y1)};
     const std::int64_t width = area_.x1 - area_.x0 + 1;
     if (r.x0 <= r.x1 && r.y0 <= r.y1) {
       for (std::int64_t cy = r.y0; cy <= r.y1; ++cy) {
         for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) {
           const auto c = static_cast<std::size_t>((cy - area_.y0) * width + (cx - area_.x0));
-          out.insert(out.end(), cellIndices_.begin() + cellStart_[c], cellIndices_.begin() + cellStart_[c + 1]);
+          out.insert(out.end(), cellIndices_.begin() + cellStart_[c],
+                     cellIndices_.begin() + cellStart_[c + 1]);
         }
       }
     }

@@ -19,7 +19,8 @@ bool strictOverlap(const Rect& a, const Rect& b) {
 
 // Touching counts as inside: an object on the very edge of the world is still tested.
 bool insideBounds(const Rect& box, const Rect& bounds) {
-  return box.x <= bounds.right() && box.right() >= bounds.x && box.y <= bounds.bottom() && box.bottom() >= bounds.y;
+  return box.x <= bounds.right() && box.right() >= bounds.x && box.y <= bounds.bottom() &&
+         box.bottom() >= bounds.y;
 }
 
 // The fields separation reads and writes, so a tile can stand in for an object.
@@ -30,8 +31,8 @@ struct Body {
   int touching;
 
   static Body of(const Object& o) {
-    return {o.x, o.y, o.width, o.height, o.last.x, o.last.y, o.velocity.x, o.velocity.y, o.immovable,
-            o.allowCollisions, o.touching};
+    return {o.x,          o.y,          o.width,     o.height,          o.last.x,  o.last.y,
+            o.velocity.x, o.velocity.y, o.immovable, o.allowCollisions, o.touching};
   }
   void storeInto(Object& o) const {
     o.x = x;
@@ -122,8 +123,17 @@ bool separateFromTiles(Tilemap& map, Object& object, bool mapFirst, Axis axis) {
     for (int c = c0; c <= c1; ++c) {
       const int directions = map.getTileCollisions(map.getTile(c, r));
       if (directions == dir::NONE) continue;
-      Body tile{map.x + c * tw,       map.y + r * th,      tw,   th, map.last.x + c * tw, map.last.y + r * th,
-                map.velocity.x,       map.velocity.y,      true, directions, dir::NONE};
+      Body tile{map.x + c * tw,
+                map.y + r * th,
+                tw,
+                th,
+                map.last.x + c * tw,
+                map.last.y + r * th,
+                map.velocity.x,
+                map.velocity.y,
+                true,
+                directions,
+                dir::NONE};
       any |= mapFirst ? separateAxis(tile, body, axis) : separateAxis(body, tile, axis);
     }
   }
@@ -159,7 +169,9 @@ void gather(const CollisionTarget& target, std::vector<Object*>& out) {
 
 Rect Collision::worldBounds_ = UNBOUNDED;
 
-void Collision::resetWorldBounds() { worldBounds_ = UNBOUNDED; }
+void Collision::resetWorldBounds() {
+  worldBounds_ = UNBOUNDED;
+}
 
 Rect Collision::sweptBox(const Object& o) {
   const double x0 = std::min(o.x, o.last.x), y0 = std::min(o.y, o.last.y);
@@ -167,7 +179,9 @@ Rect Collision::sweptBox(const Object& o) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool Collision::sweptOverlap(const Object& a, const Object& b) { return strictOverlap(sweptBox(a), sweptBox(b)); }
+bool Collision::sweptOverlap(const Object& a, const Object& b) {
+  return strictOverlap(sweptBox(a), sweptBox(b));
+}
 
 bool Collision::overlap(const CollisionTarget& a, const CollisionTarget& b, const NotifyCallback& notify,
                         const ProcessCallback& process) {
@@ -217,7 +231,11 @@ bool Collision::separate(Object& a, Object& b) {
   return onX || onY;
 }
 
-bool Collision::separateX(Object& a, Object& b) { return separateOnAxis(a, b, Axis::X); }
-bool Collision::separateY(Object& a, Object& b) { return separateOnAxis(a, b, Axis::Y); }
+bool Collision::separateX(Object& a, Object& b) {
+  return separateOnAxis(a, b, Axis::X);
+}
+bool Collision::separateY(Object& a, Object& b) {
+  return separateOnAxis(a, b, Axis::Y);
+}
 
 }  // namespace engine

@@ -27,10 +27,11 @@ class Collision {
   // Tests every pair from `a` x `b` (or within `a` when `b` is empty or the
   // same as `a`). For each overlapping pair, `process` decides (if given), then
   // `notify` runs. True when at least one pair got past `process`.
-  static bool overlap(const CollisionTarget& a, const CollisionTarget& b = {}, const NotifyCallback& notify = {},
-                      const ProcessCallback& process = {});
+  static bool overlap(const CollisionTarget& a, const CollisionTarget& b = {},
+                      const NotifyCallback& notify = {}, const ProcessCallback& process = {});
   // overlap() with separation as the process callback.
-  static bool collide(const CollisionTarget& a, const CollisionTarget& b = {}, const NotifyCallback& notify = {});
+  static bool collide(const CollisionTarget& a, const CollisionTarget& b = {},
+                      const NotifyCallback& notify = {});
 
   // Pushes the pair apart on x, then on y; true when either push happened.
   // Immovable objects never move; two immovable objects are left alone.

@@ -6,6 +6,7 @@
 
 #include "engine/application.hpp"
 #include "engine/assets.hpp"
+#include "engine/collision.hpp"
 #include "engine/input.hpp"
 #include "engine/renderer.hpp"
 #include "engine/save_slot.hpp"
@@ -92,6 +93,8 @@ void Game::applySwitch() {
   timers_.clear();
   tweens_.clear();
   camera_.reset();
+  // Each screen sets its own world bounds.
+  Collision::resetWorldBounds();
   state_ = std::move(requestedState_);
   state_->markCreated();
   state_->create();

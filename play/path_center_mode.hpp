@@ -14,14 +14,17 @@ class PathCenterMode {
   // The sprite's rotation origin; plain objects use their position.
   static const PathCenterMode ORIGIN;
   // A fixed offset from the object's position.
-  static constexpr PathCenterMode custom(engine::Point offset) { return PathCenterMode(Kind::CUSTOM, offset); }
+  static constexpr PathCenterMode custom(engine::Point offset) {
+    return PathCenterMode(Kind::CUSTOM, offset);
+  }
 
   constexpr Kind kind() const { return kind_; }
   constexpr int index() const { return static_cast<int>(kind_); }
   constexpr engine::Point offset() const { return offset_; }
 
   friend constexpr bool operator==(const PathCenterMode& a, const PathCenterMode& b) {
-    return a.kind_ == b.kind_ && (a.kind_ != Kind::CUSTOM || (a.offset_.x == b.offset_.x && a.offset_.y == b.offset_.y));
+    return a.kind_ == b.kind_ &&
+           (a.kind_ != Kind::CUSTOM || (a.offset_.x == b.offset_.x && a.offset_.y == b.offset_.y));
   }
 
  private:

@@ -27,7 +27,9 @@ std::unique_ptr<Object> moving(Point from, Point to, double w, double h, Point v
   o->velocity = velocity;
   return o;
 }
-std::unique_ptr<Object> still(double x, double y, double w, double h) { return moving({x, y}, {x, y}, w, h); }
+std::unique_ptr<Object> still(double x, double y, double w, double h) {
+  return moving({x, y}, {x, y}, w, h);
+}
 
 class CollisionTest : public ::testing::Test {
  protected:
@@ -93,7 +95,8 @@ TEST_F(CollisionTest, PairThatStaysOverlappedIsReportedEveryTime) {
   auto a = still(0, 0, 10, 10);
   auto b = still(5, 5, 10, 10);
   int notified = 0;
-  for (int step = 0; step < 3; ++step) Collision::overlap(a.get(), b.get(), [&](Object*, Object*) { ++notified; });
+  for (int step = 0; step < 3; ++step)
+    Collision::overlap(a.get(), b.get(), [&](Object*, Object*) { ++notified; });
   EXPECT_EQ(notified, 3);
 }
 
@@ -128,7 +131,8 @@ TEST_F(CollisionTest, GroupAgainstGroupPairsEveryOverlappingMember) {
   right.add(still(300, 0, 10, 10));  // would meet l2, which no longer exists
 
   std::set<std::pair<Object*, Object*>> pairs;
-  EXPECT_TRUE(Collision::overlap(left, right, [&](Object* x, Object* y) { EXPECT_TRUE(pairs.emplace(x, y).second); }));
+  EXPECT_TRUE(Collision::overlap(left, right,
+                                 [&](Object* x, Object* y) { EXPECT_TRUE(pairs.emplace(x, y).second); }));
   const std::set<std::pair<Object*, Object*>> expected{{l0, r0}, {l0, r2}, {l1, r1}};
   EXPECT_EQ(pairs, expected);
 }
@@ -197,26 +201,26 @@ struct SeparateCase {
 TEST_F(CollisionTest, SeparationPushesApartByRelativeMotion) {
   using namespace engine::dir;
   // Boxes 10 wide; all but b 10 high.
+  // clang-format off
   const SeparateCase cases[] = {
-      {"movable runs right into immovable", {0, 0}, {4, 0}, false, {12, 0}, {12, 0}, true, 10, true, {2, 0}, {12, 0}, RIGHT,
-       LEFT},
-      {"movable runs left into immovable", {14, 0}, {8, 0}, false, {0, 0}, {0, 0}, true, 10, true, {10, 0}, {0, 0}, LEFT,
-       RIGHT},
-      {"movable falls onto immovable", {0, 0}, {0, 3}, false, {0, 12}, {0, 12}, true, 10, true, {0, 2}, {0, 12}, DOWN, UP},
-      {"immovable first, movable pushed", {0, 0}, {0, 0}, true, {14, 0}, {8, 0}, false, 10, true, {0, 0}, {10, 0}, RIGHT,
-       LEFT},
-      {"two movables meet halfway", {0, 0}, {4, 0}, false, {12, 0}, {12, 0}, false, 10, true, {3, 0}, {13, 0}, RIGHT,
-       LEFT},
-      {"two immovables stay", {0, 0}, {4, 0}, true, {12, 0}, {12, 0}, true, 10, false, {4, 0}, {12, 0}, NONE, NONE},
+      // name                                a from   a to     a imm  b from     b to       b imm  b h  result a end    b end      a touch b touch
+      {"movable runs right into immovable",  {0, 0},  {4, 0},  false, {12, 0},   {12, 0},   true,  10, true,  {2, 0},  {12, 0},   RIGHT, LEFT},
+      {"movable runs left into immovable",   {14, 0}, {8, 0},  false, {0, 0},    {0, 0},    true,  10, true,  {10, 0}, {0, 0},    LEFT,  RIGHT},
+      {"movable falls onto immovable",       {0, 0},  {0, 3},  false, {0, 12},   {0, 12},   true,  10, true,  {0, 2},  {0, 12},   DOWN,  UP},
+      {"immovable first, movable pushed",    {0, 0},  {0, 0},  true,  {14, 0},   {8, 0},    false, 10, true,  {0, 0},  {10, 0},   RIGHT, LEFT},
+      {"two movables meet halfway",          {0, 0},  {4, 0},  false, {12, 0},   {12, 0},   false, 10, true,  {3, 0},  {13, 0},   RIGHT, LEFT},
+      {"two immovables stay",                {0, 0},  {4, 0},  true,  {12, 0},   {12, 0},   true,  10, false, {4, 0},  {12, 0},   NONE,  NONE},
       // Moving together: no relative motion, nothing to resolve.
-      {"same motion", {0, 0}, {4, 0}, false, {8, 0}, {12, 0}, false, 10, false, {4, 0}, {12, 0}, NONE, NONE},
+      {"same motion",                        {0, 0},  {4, 0},  false, {8, 0},    {12, 0},   false, 10, false, {4, 0},  {12, 0},   NONE,  NONE},
       // Deeper than this step's travel: left alone rather than thrown out.
-      {"too deep", {0, 0}, {1, 0}, false, {3, 0}, {3, 0}, true, 10, false, {1, 0}, {3, 0}, NONE, NONE},
-      {"touching only", {0, 0}, {2, 0}, false, {12, 0}, {12, 0}, true, 10, false, {2, 0}, {12, 0}, NONE, NONE},
-      // x first: the side wall stops the x motion, then y finds nothing left to do.
-      {"diagonal into a side wall", {0, 0}, {4, 4}, false, {12, -20}, {12, -20}, true, 40, true, {2, 4}, {12, -20}, RIGHT,
-       LEFT},
+      {"too deep",                           {0, 0},  {1, 0},  false, {3, 0},    {3, 0},    true,  10, false, {1, 0},  {3, 0},    NONE,  NONE},
+      {"touching only",                      {0, 0},  {2, 0},  false, {12, 0},   {12, 0},   true,  10, false, {2, 0},  {12, 0},   NONE,  NONE},
+      {"diagonal into a side wall",          {0, 0},  {4, 4},  false, {12, -20}, {12, -20}, true,  40, true,  {2, 4},  {12, -20}, RIGHT, LEFT},
+      // x goes first: the corner stops the x motion and y keeps its travel
+      // (y first would have pushed the object up instead).
+      {"diagonal onto a corner",             {0, 4},  {4, 8},  false, {12, 12},  {12, 12},  true,  10, true,  {2, 8},  {12, 12},  RIGHT, LEFT},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto a = moving(c.aFrom, c.aTo, 10, 10, {c.aTo.x - c.aFrom.x, c.aTo.y - c.aFrom.y});
@@ -319,27 +323,44 @@ TEST_F(TilemapCollisionTest, ImmovableObjectIsNotSeparatedFromTheMap) {
   EXPECT_DOUBLE_EQ(o->x, 14);
 }
 
-// The grid must find exactly the pairs a full comparison finds.
+// The grid must find every box a full comparison finds, in both of its forms.
 TEST(BroadPhaseTest, FindsEveryOverlapThatBruteForceFinds) {
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<double> pos(-500, 2500), size(1, 90);
-  std::vector<Rect> boxes;
-  for (int i = 0; i < 400; ++i) boxes.push_back({pos(rng), pos(rng), size(rng), size(rng)});
-  boxes.push_back({-100, -100, 5000, 5000});  // a map-sized box
-  boxes.push_back({1000, 1000, 0, 0});        // an empty one
-  engine::BroadPhase grid;
-  grid.build(boxes);
-  std::vector<int> found;
-  for (int q = 0; q < 300; ++q) {
-    const Rect query{pos(rng), pos(rng), size(rng) * (q % 10 == 0 ? 30 : 1), size(rng)};
-    grid.query(query, found);
-    ASSERT_TRUE(std::is_sorted(found.begin(), found.end()));
-    ASSERT_EQ(std::adjacent_find(found.begin(), found.end()), found.end());
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-      if (boxes[i].overlaps(query)) {
-        ASSERT_TRUE(std::binary_search(found.begin(), found.end(), static_cast<int>(i))) << "box " << i;
+  struct Layout {
+    const char* name;
+    double spread;
+    bool dense;
+  } layouts[] = {{"a level", 3000, true}, {"scattered far apart", 3e6, false}};
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> pos(-500, layout.spread), size(1, 90);
+    std::vector<Rect> boxes;
+    for (int i = 0; i < 400; ++i) boxes.push_back({pos(rng), pos(rng), size(rng), size(rng)});
+    // Crowd part of them so queries meet several.
+    for (int i = 0; i < 100; ++i)
+      boxes.push_back({pos(rng) / layout.spread * 600, pos(rng) / layout.spread * 600, 60, 60});
+    boxes.push_back({-100, -100, 5000, 5000});  // a map-sized box
+    boxes.push_back({300, 300, 0, 0});          // an empty one
+    engine::BroadPhase grid;
+    grid.build(boxes);
+    EXPECT_EQ(grid.dense(), layout.dense);
+    std::vector<int> found;
+    int hits = 0;
+    for (int q = 0; q < 300; ++q) {
+      const double qx = q % 2 ? pos(rng) : pos(rng) / layout.spread * 600;
+      const double qy = q % 2 ? pos(rng) : pos(rng) / layout.spread * 600;
+      const Rect query{qx, qy, size(rng) * (q % 10 == 0 ? 30 : 1), size(rng)};
+      grid.query(query, found);
+      ASSERT_TRUE(std::is_sorted(found.begin(), found.end()));
+      ASSERT_EQ(std::adjacent_find(found.begin(), found.end()), found.end());
+      for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (boxes[i].overlaps(query)) {
+          ++hits;
+          ASSERT_TRUE(std::binary_search(found.begin(), found.end(), static_cast<int>(i))) << "box " << i;
+        }
       }
     }
+    EXPECT_GT(hits, 300);  // the queries really met boxes besides the map-sized one
   }
 }
 

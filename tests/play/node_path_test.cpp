@@ -34,8 +34,10 @@ TEST(NodePathTest, VelocityAndAnglePointAtTheNode) {
   const double s = 100;
   const double diag = s * std::sqrt(0.5);
   const HeadingCase cases[] = {
-      {"right", {200, 5}, {s, 0}, 0},         {"left", {-200, 5}, {-s, 0}, 180},
-      {"up", {5, -200}, {0, -s}, -90},        {"down", {5, 200}, {0, s}, 90},
+      {"right", {200, 5}, {s, 0}, 0},
+      {"left", {-200, 5}, {-s, 0}, 180},
+      {"up", {5, -200}, {0, -s}, -90},
+      {"down", {5, 200}, {0, s}, 90},
       {"down right", {105, 105}, {diag, diag}, 45},
   };
   for (const auto& c : cases) {
@@ -153,14 +155,35 @@ TEST(NodePathTest, ModesVisitNodesInTheirOrder) {
   const ModeCase cases[] = {
       {"first to last", PathMode::FIRST_TO_LAST, 3, 0, {1, 2, 2}, {false, false, true}, true},
       {"last to first", PathMode::LAST_TO_FIRST, 3, 2, {1, 0, 0}, {false, false, true}, true},
-      {"loop first to last", PathMode::LOOP_FIRST_TO_LAST, 3, 0, {1, 2, 0, 1, 2, 0},
-       {false, false, true, false, false, true}, false},
-      {"loop last to first", PathMode::LOOP_LAST_TO_FIRST, 3, 2, {1, 0, 2, 1, 0, 2},
-       {false, false, true, false, false, true}, false},
-      {"back and forth", PathMode::BACK_AND_FORTH, 3, 0, {1, 2, 1, 0, 1, 2, 1},
-       {false, false, true, false, true, false, true}, false},
+      {"loop first to last",
+       PathMode::LOOP_FIRST_TO_LAST,
+       3,
+       0,
+       {1, 2, 0, 1, 2, 0},
+       {false, false, true, false, false, true},
+       false},
+      {"loop last to first",
+       PathMode::LOOP_LAST_TO_FIRST,
+       3,
+       2,
+       {1, 0, 2, 1, 0, 2},
+       {false, false, true, false, false, true},
+       false},
+      {"back and forth",
+       PathMode::BACK_AND_FORTH,
+       3,
+       0,
+       {1, 2, 1, 0, 1, 2, 1},
+       {false, false, true, false, true, false, true},
+       false},
       {"back and forth, one node", PathMode::BACK_AND_FORTH, 1, 0, {0, 0, 0}, {true, true, true}, false},
-      {"back and forth, two nodes", PathMode::BACK_AND_FORTH, 2, 0, {1, 0, 1, 0}, {false, true, true, true}, false},
+      {"back and forth, two nodes",
+       PathMode::BACK_AND_FORTH,
+       2,
+       0,
+       {1, 0, 1, 0},
+       {false, true, true, true},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -348,8 +371,8 @@ TEST_P(NodePathReplaceTest, CompletionCallbackMayReplaceThePath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replacements, NodePathReplaceTest,
-                         ::testing::Values(Replace::ASSIGN_SLOT, Replace::ATTACH, Replace::DETACH, Replace::RESET_SLOT,
-                                           Replace::DESTROY));
+                         ::testing::Values(Replace::ASSIGN_SLOT, Replace::ATTACH, Replace::DETACH,
+                                           Replace::RESET_SLOT, Replace::DESTROY));
 
 TEST(NodePathTest, CallbackCanChainWalksLikeTheTitleFigure) {
   Object object(0, 0, 10, 10);
