@@ -18,16 +18,7 @@ struct Ctx {
 };
 
 void star(Image& img, float x, float y, float r, Color c) {
-  fill(img,
-       polygon({{x, y - r},
-                {x + r * 0.3f, y - r * 0.3f},
-                {x + r, y},
-                {x + r * 0.3f, y + r * 0.3f},
-                {x, y + r},
-                {x - r * 0.3f, y + r * 0.3f},
-                {x - r, y},
-                {x - r * 0.3f, y - r * 0.3f}}),
-       c);
+  fill(img, sparkle(x, y, r, 0.3f), c);
 }
 
 // Shoulders and chest down past the bottom edge.

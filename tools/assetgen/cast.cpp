@@ -323,16 +323,7 @@ void tavren(Image& img, const Pose& p, const CastMember& who, const FaceStyle& f
     toon(im, cone, hatT, PART);
     fill(im, cone & roundRect(hx - 20 * k, hy - 6 * k, hx + 20 * k, hy - 2.5f * k, 0), gold.mid);
     float sx = hx + bend * 0.4f, sy = hy - 15 * k, r = 3 * k;
-    fill(im,
-         polygon({{sx, sy - r},
-                  {sx + r * 0.3f, sy - r * 0.3f},
-                  {sx + r, sy},
-                  {sx + r * 0.3f, sy + r * 0.3f},
-                  {sx, sy + r},
-                  {sx - r * 0.3f, sy + r * 0.3f},
-                  {sx - r, sy},
-                  {sx - r * 0.3f, sy - r * 0.3f}}),
-         rgb(0xFFE27A));
+    fill(im, sparkle(sx, sy, r, 0.3f), rgb(0xFFE27A));
   };
   assemble(img, p, who, face, l, tn(0x1E2A6A, L), skin, robe, shadow);
 }

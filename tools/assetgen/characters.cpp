@@ -93,18 +93,7 @@ Image dedFrame(int frame) {
   groundShadow(out, 44, 56, 36, 7, 0.45f);
   out.draw(lying, 0, -5);
   Color star = rgb(0xFFE066);
-  auto spark = [&](float x, float y, float r) {
-    fill(out,
-         polygon({{x, y - r},
-                  {x + r * 0.3f, y - r * 0.3f},
-                  {x + r, y},
-                  {x + r * 0.3f, y + r * 0.3f},
-                  {x, y + r},
-                  {x - r * 0.3f, y + r * 0.3f},
-                  {x - r, y},
-                  {x - r * 0.3f, y - r * 0.3f}}),
-         star);
-  };
+  auto spark = [&](float x, float y, float r) { fill(out, sparkle(x, y, r, 0.3f), star); };
   // Little stars circle the head; their places move with each twitch.
   float t = frame * 1.3f;
   for (int i = 0; i < 3; ++i) {

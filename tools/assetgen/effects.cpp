@@ -18,16 +18,7 @@ Image row(const std::vector<Image>& frames) {
 }
 
 void star(Image& img, float x, float y, float r, Color c) {
-  fill(img,
-       polygon({{x, y - r},
-                {x + r * 0.28f, y - r * 0.28f},
-                {x + r, y},
-                {x + r * 0.28f, y + r * 0.28f},
-                {x, y + r},
-                {x - r * 0.28f, y + r * 0.28f},
-                {x - r, y},
-                {x - r * 0.28f, y - r * 0.28f}}),
-       c);
+  fill(img, sparkle(x, y, r, 0.28f), c);
 }
 
 // A round black bomb whose fuse burns down over the 24 frames; it swells and reddens near the end.

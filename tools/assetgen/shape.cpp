@@ -166,4 +166,16 @@ Shape roughened(const Shape& s, std::function<float(float, float)> offset, float
   return Shape([s, offset](float x, float y) { return s(x, y) + offset(x, y); }, pad(s.bounds(), maxOffset));
 }
 
+Shape sparkle(float x, float y, float r, float pinch) {
+  const float p = r * pinch;
+  return polygon({{x, y - r},
+                  {x + p, y - p},
+                  {x + r, y},
+                  {x + p, y + p},
+                  {x, y + r},
+                  {x - p, y + p},
+                  {x - r, y},
+                  {x - p, y - p}});
+}
+
 }  // namespace assetgen

@@ -36,6 +36,8 @@ inline Shape capsule(float ax, float ay, float bx, float by, float r) {
   return capsule(ax, ay, bx, by, r, r);
 }
 Shape polygon(std::vector<Vec2> pts);
+// A four-pointed sparkle of radius r; pinch sets how thin its arms are.
+Shape sparkle(float x, float y, float r, float pinch = 0.3f);
 // Thick quadratic curve from a through control c to b.
 Shape curve(Vec2 a, Vec2 c, Vec2 b, float r);
 

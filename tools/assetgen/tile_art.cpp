@@ -135,18 +135,7 @@ void drawDiceBlock(Image& img, float ox, float oy, Color ink) {
   toonPaint(img, roughened(ellipse(ox + 20, oy + 39, 13, 4.5f), rough, 2), crust, ink, {1.5f, 2, 3});
   toonPaint(img, roughened(ellipse(ox + 43, oy + 50, 11, 4), rough, 2), crust, ink, {1.5f, 2, 3});
   // A glint: these are worth breaking.
-  auto star = [&](float x, float y, float r) {
-    fill(img,
-         polygon({{x, y - r},
-                  {x + r * 0.25f, y - r * 0.25f},
-                  {x + r, y},
-                  {x + r * 0.25f, y + r * 0.25f},
-                  {x, y + r},
-                  {x - r * 0.25f, y + r * 0.25f},
-                  {x - r, y},
-                  {x - r * 0.25f, y - r * 0.25f}}),
-         rgb(0xFFFBE0));
-  };
+  auto star = [&](float x, float y, float r) { fill(img, sparkle(x, y, r, 0.25f), rgb(0xFFFBE0)); };
   star(ox + 12, oy + 13, 5);
   star(ox + 52, oy + 27, 3.5f);
 }
