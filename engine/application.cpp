@@ -175,11 +175,7 @@ int Application::exec() {
     const Uint64 now = SDL_GetPerformanceCounter();
     const double elapsed = static_cast<double>(now - last) / freq;
     last = now;
-    // Without the focus nothing updates or draws.
-    if (focused_ && frameHandler_) {
-      frameHandler_(elapsed);
-      present();
-    }
+    runFrame(elapsed);
     // Our own pacing: the software renderer never waits for vsync.
     const double t = static_cast<double>(SDL_GetPerformanceCounter()) / freq;
     if (nextFrame > t) {
@@ -191,6 +187,18 @@ int Application::exec() {
     }
   }
   return 0;
+}
+
+bool Application::runFrame(double elapsed) {
+  // Without the focus nothing updates or draws.
+  if (!frameHandler_ || (!focused_ && !runsWithoutFocus_)) return false;
+  frameHandler_(elapsed);
+  present();
+  return true;
+}
+
+unsigned Application::windowId() const {
+  return window_ ? SDL_GetWindowID(window_) : 0;
 }
 
 int Application::exit(int code) {

@@ -50,11 +50,19 @@ class Application {
   void setFullscreen(bool on);
   void setCursorVisible(bool visible);
   bool hasFocus() const { return focused_; }
+  // The SDL id of the window (0 without one): events from it are mapped to game-area pixels.
+  unsigned windowId() const;
 
   // Runs once per frame with the seconds since the last one.
   void setFrameHandler(std::function<void(double)> handler) { frameHandler_ = std::move(handler); }
   // The loop: events, frame, present, pacing. Returns the exit code when the window closes.
   int exec();
+  // One pass of the loop's work: the frame and its present, skipped without the focus
+  // unless frames run without it. True when a frame ran.
+  bool runFrame(double elapsed);
+  // The loading screen goes on in the background; the game stops without the focus.
+  void setRunsWithoutFocus(bool runs) { runsWithoutFocus_ = runs; }
+  bool runsWithoutFocus() const { return runsWithoutFocus_; }
   // Reads pending SDL events into input and window state; false once a quit arrived.
   bool pumpEvents();
   void present();
@@ -87,6 +95,7 @@ class Application {
   std::function<void(double)> frameHandler_;
   std::vector<std::function<void()>> exitHandlers_;
   bool focused_ = true;
+  bool runsWithoutFocus_ = false;
   bool quit_ = false;
   bool software_ = false;
   bool exited_ = false;

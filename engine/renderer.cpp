@@ -35,7 +35,16 @@ void Renderer::drawTexture(const Texture& texture, const DrawParams& p) {
   }
   SDL_Texture* raw = texture.raw();
   if (!raw) return;
-  SDL_SetTextureAlphaMod(raw, static_cast<Uint8>(std::clamp(p.alpha, 0.0, 1.0) * 255.0 + 0.5));
+  const auto alphaMod = static_cast<Uint8>(std::clamp(p.alpha, 0.0, 1.0) * 255.0 + 0.5);
+  Uint32 format = 0;
+  if (SDL_QueryTexture(raw, &format, nullptr, nullptr, nullptr) == 0 && !SDL_ISPIXELFORMAT_ALPHA(format)) {
+    // An opaque picture only needs blending while it is faded.
+    const SDL_BlendMode wanted = alphaMod == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    SDL_BlendMode current = SDL_BLENDMODE_INVALID;
+    if (SDL_GetTextureBlendMode(raw, &current) != 0 || current != wanted)
+      SDL_SetTextureBlendMode(raw, wanted);
+  }
+  SDL_SetTextureAlphaMod(raw, alphaMod);
   SDL_SetTextureColorMod(raw, redOf(p.tint), greenOf(p.tint), blueOf(p.tint));
   const SDL_Rect src{static_cast<int>(p.source.x), static_cast<int>(p.source.y), static_cast<int>(p.source.width),
                      static_cast<int>(p.source.height)};
@@ -69,9 +78,47 @@ void Renderer::clear(Color color) {
   SDL_RenderClear(renderer_);
 }
 
+namespace {
+
+// True when every pixel of a surface with an alpha channel is fully opaque.
+bool fullyOpaque(SDL_Surface* surface) {
+  if (!surface->format || !SDL_ISPIXELFORMAT_ALPHA(surface->format->format) ||
+      surface->format->BytesPerPixel != 4)
+    return false;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  const Uint32 mask = surface->format->Amask;
+  bool opaque = mask != 0;
+  for (int yy = 0; opaque && yy < surface->h; ++yy) {
+    const auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + yy * surface->pitch);
+    for (int xx = 0; xx < surface->w; ++xx) {
+      if ((row[xx] & mask) != mask) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return opaque;
+}
+
+}  // namespace
+
 std::shared_ptr<Texture> Renderer::textureFromSurface(SDL_Surface* surface, const std::string& key) {
   if (!surface) return nullptr;
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
+  // A picture without see-through pixels is kept without alpha, in the target's own
+  // layout: the software renderer then copies (and scales) it straight, no blending.
+  SDL_Surface* opaqueCopy = nullptr;
+  if (fullyOpaque(surface)) {
+    SDL_RendererInfo info{};
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    const Uint32 target = window ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+        SDL_BYTESPERPIXEL(target) == 4 && !SDL_ISPIXELFORMAT_ALPHA(target))
+      opaqueCopy = SDL_ConvertSurfaceFormat(surface, target, 0);
+  }
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, opaqueCopy ? opaqueCopy : surface);
+  if (opaqueCopy) SDL_FreeSurface(opaqueCopy);
   if (!t) {
     SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "Could not make a texture for %s: %s", key.c_str(), SDL_GetError());
     return nullptr;
@@ -112,7 +159,9 @@ bool Renderer::readPixels(int width, int height, void* argbPixels) {
 }
 
 bool Renderer::savePng(const std::string& path, int width, int height) {
-  std::vector<Uint32> pixels(static_cast<std::size_t>(width) * height);
+  // Only the letterboxed game area is read back; the bars around it are the
+  // cleared black, so they start out that way here.
+  std::vector<Uint32> pixels(static_cast<std::size_t>(width) * height, 0xFF000000u);
   if (!readPixels(width, height, pixels.data())) return false;
   SDL_Surface* s =
       SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);

@@ -50,6 +50,8 @@ class Renderer {
     viewWidth_ = width;
     viewHeight_ = height;
   }
+  double shakeX() const { return shakeX_; }
+  double shakeY() const { return shakeY_; }
   int viewWidth() const { return viewWidth_; }
   // The camera that world objects are drawn through (null: none).
   void setCamera(const Camera* camera) { camera_ = camera; }

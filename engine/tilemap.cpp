@@ -17,8 +17,10 @@ Tilemap::Tilemap() {
 
 Tilemap& Tilemap::loadMapFromArray(const std::vector<int>& data, int w, int h, const std::string& tileGraphic,
                                    int tw, int th, int startingIndex, int drawIndex, int collideIndex) {
+  w = std::max(0, w);
+  h = std::max(0, h);
   data_ = data;
-  data_.resize(static_cast<std::size_t>(std::max(0, w) * std::max(0, h)), 0);
+  data_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
   widthInTiles_ = w;
   heightInTiles_ = h;
   finishLoad(tileGraphic, tw, th, startingIndex, drawIndex, collideIndex);
@@ -82,7 +84,7 @@ int Tilemap::getTileByIndex(int index) const {
 }
 
 bool Tilemap::setTile(int column, int row, int value) {
-  if (column < 0 || row < 0 || column >= widthInTiles_ || row >= heightInTiles_) return false;
+  // Addressed like getTile, so a cell read through (column, row) is the one written.
   return setTileByIndex(row * widthInTiles_ + column, value);
 }
 
@@ -94,7 +96,8 @@ bool Tilemap::setTileByIndex(int index, int value) {
 
 int Tilemap::getTileIndexByCoords(double px, double py) const {
   const double lx = px - x, ly = py - y;
-  if (lx < 0 || ly < 0 || lx >= width || ly >= height) return -1;
+  // Written so that NaN lands outside too.
+  if (!(lx >= 0 && ly >= 0 && lx < width && ly < height)) return -1;
   const int c = static_cast<int>(std::floor(lx / tileWidth_));
   const int r = static_cast<int>(std::floor(ly / tileHeight_));
   return r * widthInTiles_ + c;
@@ -172,12 +175,15 @@ bool Tilemap::ray(Point start, Point end, Point* hit) const {
 }
 
 bool Tilemap::rayStep(Point start, Point end, Point* hit, double resolution) const {
-  if (resolution <= 0) resolution = 1;
+  if (!(resolution > 0)) resolution = 1;
   const double dx = end.x - start.x, dy = end.y - start.y;
   const double length = std::hypot(dx, dy);
   const double stepSize = std::min(tileWidth_, tileHeight_) / resolution;
-  const int steps = std::max(1, static_cast<int>(std::ceil(length / stepSize)));
-  for (int i = 0; i <= steps; ++i) {
+  // ceil(length / step) points, the start first, each one step further on; a
+  // segment of no length still looks at its start.
+  const double wanted = std::ceil(length / stepSize);
+  const int steps = std::isfinite(wanted) ? static_cast<int>(std::clamp(wanted, 1.0, 1e7)) : 1;
+  for (int i = 0; i < steps; ++i) {
     const double f = static_cast<double>(i) / steps;
     const Point p{start.x + dx * f, start.y + dy * f};
     const int index = getTileIndexByCoords(p.x, p.y);
@@ -192,15 +198,23 @@ bool Tilemap::rayStep(Point start, Point end, Point* hit, double resolution) con
 
 void Tilemap::draw(Renderer& renderer) {
   lastDrawn_ = 0;
-  if (!visible || !sheet_ || widthInTiles_ == 0) return;
+  if (!visible || !sheet_ || widthInTiles_ <= 0 || heightInTiles_ <= 0) return;
   const Camera* cam = renderer.camera();
   const double ox = x - (cam ? cam->scroll.x * scrollFactor.x : 0);
   const double oy = y - (cam ? cam->scroll.y * scrollFactor.y : 0);
-  // Only the cells in view: the cost does not grow with the map.
-  const int c0 = std::max(0, static_cast<int>(std::floor(-ox / tileWidth_)));
-  const int r0 = std::max(0, static_cast<int>(std::floor(-oy / tileHeight_)));
-  const int c1 = std::min(widthInTiles_ - 1, static_cast<int>(std::floor((renderer.viewWidth() - ox) / tileWidth_)));
-  const int r1 = std::min(heightInTiles_ - 1, static_cast<int>(std::floor((renderer.viewHeight() - oy) / tileHeight_)));
+  // Only the cells in view (shake included, which the renderer adds later): the
+  // cost does not grow with the map.
+  const double sx = ox + renderer.shakeX(), sy = oy + renderer.shakeY();
+  const auto firstCell = [](double offset, int size, int count) {
+    return static_cast<int>(std::clamp(std::floor(-offset / size), 0.0, static_cast<double>(count)));
+  };
+  const auto lastCell = [](double offset, int view, int size, int count) {
+    return static_cast<int>(std::clamp(std::ceil((view - offset) / size) - 1, -1.0, count - 1.0));
+  };
+  const int c0 = firstCell(sx, tileWidth_, widthInTiles_);
+  const int r0 = firstCell(sy, tileHeight_, heightInTiles_);
+  const int c1 = lastCell(sx, renderer.viewWidth(), tileWidth_, widthInTiles_);
+  const int r1 = lastCell(sy, renderer.viewHeight(), tileHeight_, heightInTiles_);
   Renderer::DrawParams d;
   d.source.width = tileWidth_;
   d.source.height = tileHeight_;

@@ -42,7 +42,8 @@ class Tilemap : public Object {
   // Value at row x width + column; 0 for an index outside the data.
   int getTile(int column, int row) const { return getTileByIndex(row * widthInTiles_ + column); }
   int getTileByIndex(int index) const;
-  // Sets a value; drawing and collision see it from the next frame.
+  // Sets the value at row x width + column (false outside the data). Reads and
+  // collisions see it at once, drawing from the next draw.
   bool setTile(int column, int row, int value);
   bool setTileByIndex(int index, int value);
   // Row-major index of the cell under a world point, -1 outside the map.
@@ -58,7 +59,8 @@ class Tilemap : public Object {
   // True when the straight segment crosses no tile that has collision directions;
   // on a hit, `hit` gets the point where the segment enters that tile.
   bool ray(Point start, Point end, Point* hit = nullptr) const;
-  // The same question, answered by testing evenly spaced points along the segment.
+  // The same question, answered by testing the tile under ceil(length / step)
+  // points spaced one step apart from the start, step = smaller tile side / resolution.
   bool rayStep(Point start, Point end, Point* hit = nullptr, double resolution = 1) const;
 
   void draw(Renderer& renderer) override;

@@ -20,8 +20,8 @@ CaveGenerator::Matrix CaveGenerator::generateCaveMatrix(int columns, int rows, i
                                                         double wallRatio) {
   Matrix a = generateInitialMatrix(columns, rows);
   fillRandom(a, wallRatio);
+  // Only a buffer for the passes: every cell is written before it is read.
   Matrix b = generateInitialMatrix(columns, rows);
-  fillRandom(b, wallRatio);
   for (int i = 0; i < smoothingIterations; ++i) {
     runCelluarAutomata(a, b);
     std::swap(a, b);

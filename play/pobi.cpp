@@ -25,7 +25,9 @@ bool held(const engine::ActionDigital* action) {
 }
 
 double stepSpeed() {
-  return (::Game::data ? ::Game::data->get("speed").toFloat() : 1.0) * Pobi::STEP_SPEED;
+  // An old save may lack the key: Pobi must still walk, at the normal speed.
+  if (!::Game::data || !::Game::data->has("speed") || ::Game::data->get("speed").isNull()) return Pobi::STEP_SPEED;
+  return ::Game::data->get("speed").toFloat() * Pobi::STEP_SPEED;
 }
 
 }  // namespace
@@ -111,10 +113,10 @@ void Pobi::update(double elapsed) {
     stepTimer -= elapsed;
     if (stepTimer < 0) {
       stepTimer = STEP_SOUND_INTERVAL;
-      engine::Game* game = engine::Game::instance();
-      if (game && groups.tileData && groups.wall)
-        game->sound().play(groups.tileData->getStepSound(groups.wall->getTile(cellX, cellY)),
-                           STEP_SOUND_VOLUME);
+      if (groups.tileData && groups.wall) {
+        const std::string sound = groups.tileData->getStepSound(groups.wall->getTile(cellX, cellY));
+        if (engine::Game* game = engine::Game::instance()) game->sound().play(sound, STEP_SOUND_VOLUME);
+      }
     }
   }
 }

@@ -71,6 +71,8 @@ void ApplicationMain::setUp(const std::vector<std::string>& args) {
   if (!app_->hasWindow()) engine::WindowOptions::apply(args, attributes);
   app_->createWindow(attributes);
 
+  // Loading carries on without the focus; only the game itself waits for it.
+  app_->setRunsWithoutFocus(true);
   preloader_ = std::make_unique<Preloader>();
   int w = 0, h = 0;
   app_->windowSize(w, h);
@@ -79,6 +81,25 @@ void ApplicationMain::setUp(const std::vector<std::string>& args) {
 
   for (const auto& name : ManifestResources::preloadLibraryNames)
     app_->assets().loadManifest("manifest/" + name + ".json");
+
+  app_->setFrameHandler([](double elapsed) {
+    if (preloader_) {
+      // Most of a frame for loading, so the percentage keeps moving.
+      loadFrame(0.012);
+      return;
+    }
+    auto* game = engine::Game::instance();
+    if (!game) return;
+    game->frame(elapsed);
+    // Smoke tests ask the real program for a picture of a drawn frame.
+    static const char* shotPath = std::getenv("POBI_SCREENSHOT");
+    if (shotPath && *shotPath && game->stepCount() >= 30) {
+      int ww = 0, wh = 0;
+      app_->windowSize(ww, wh);
+      app_->renderer().savePng(shotPath, ww, wh);
+      shotPath = nullptr;
+    }
+  });
 }
 
 bool ApplicationMain::loadFrame(double budgetSeconds) {
@@ -104,28 +125,13 @@ void ApplicationMain::loadEverything() {
   }
 }
 
-void ApplicationMain::start() { root_ = std::make_unique<DocumentClass>(); }
+void ApplicationMain::start() {
+  app_->setRunsWithoutFocus(false);
+  root_ = std::make_unique<DocumentClass>();
+}
 
 int ApplicationMain::create(const std::vector<std::string>& args) {
   setUp(args);
-  app_->setFrameHandler([](double elapsed) {
-    if (preloader_) {
-      // Most of a frame for loading, so the percentage keeps moving.
-      loadFrame(0.012);
-      return;
-    }
-    auto* game = engine::Game::instance();
-    if (!game) return;
-    game->frame(elapsed);
-    // Smoke tests ask the real program for a picture of a drawn frame.
-    static const char* shotPath = std::getenv("POBI_SCREENSHOT");
-    if (shotPath && *shotPath && game->stepCount() >= 30) {
-      int w = 0, h = 0;
-      app_->windowSize(w, h);
-      app_->renderer().savePng(shotPath, w, h);
-      shotPath = nullptr;
-    }
-  });
   const int code = app_->exec();
   // Closing the last window: the exit event writes the save slots.
   const int result = app_->exit(code);

@@ -21,7 +21,8 @@ class ApplicationMain {
   // Builds the document root once loading is complete.
   static void start();
 
-  // Start-up up to the loading screen (steps 1 to 8), for the program and for tests.
+  // Start-up up to the loading screen, with the frame handler that loads and
+  // then runs the game, for the program and for tests.
   static void setUp(const std::vector<std::string>& args);
   // Advances loading by one frame's worth; true once the game has started.
   static bool loadFrame(double budgetSeconds);

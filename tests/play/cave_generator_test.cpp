@@ -106,13 +106,28 @@ TEST(CaveGeneratorTest, SameSeedSameCaveAndCornersAlwaysOpen) {
 }
 
 TEST(CaveGeneratorTest, ZeroPassesReturnTheNoiseItself) {
-  // The first matrix is drawn row by row before the second: replaying the same draws gives it.
+  // The noise is drawn row by row: replaying the same draws gives it.
   engine::Random::global().seed(9);
   const Matrix m = CaveGenerator::generateCaveMatrix(7, 4, 0, 0.5);
   engine::Random::global().seed(9);
   auto& rng = engine::Random::global();
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 7; ++c) EXPECT_EQ(m[r][c], 0.5 > rng.floatBetween(0.0, 1.0) ? 1 : 0) << r << "," << c;
+}
+
+// One draw per cell and no more, whatever the passes: the level's later draws (player, exit,
+// chests) follow straight after the three layers' noise.
+TEST(CaveGeneratorTest, DrawsOneFloatPerCell) {
+  auto& rng = engine::Random::global();
+  for (int passes : {0, 1, 6}) {
+    SCOPED_TRACE(passes);
+    rng.seed(21);
+    for (int i = 0; i < 7 * 4; ++i) rng.floatBetween(0.0, 1.0);
+    const double expectedNext = rng.floatBetween(0.0, 1.0);
+    rng.seed(21);
+    CaveGenerator::generateCaveMatrix(7, 4, passes, 0.5);
+    EXPECT_EQ(rng.floatBetween(0.0, 1.0), expectedNext);
+  }
 }
 
 }  // namespace

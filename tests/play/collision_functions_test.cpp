@@ -89,6 +89,15 @@ TEST_F(CollisionFunctionsTest, ExplosionHurtsThePlayerOnlyWhileMoreThanHalfOpaqu
   }
 }
 
+TEST_F(CollisionFunctionsTest, FadingSegmentStopsHurtingAfterAQuarterSecond) {
+  play::Explosion* e = world.blastAt(64, 64, 0, dir::ANY);
+  for (int i = 0; i < 14; ++i) e->update(1.0 / 60);
+  EXPECT_TRUE(CF::pobiExplosionOverlapProcess(pobi.get(), e)) << e->alpha;
+  // Fifteen 1/60 s steps: exactly half opaque, whatever the rounding left over.
+  e->update(1.0 / 60);
+  EXPECT_FALSE(CF::pobiExplosionOverlapProcess(pobi.get(), e)) << e->alpha;
+}
+
 TEST_F(CollisionFunctionsTest, ExplosionOverlapHurtsByOne) {
   play::Explosion* e = world.blastAt(64, 64, 0, dir::ANY);
   CF::objExplosionOverlapNotify(pobi.get(), e);

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "blast_fixture.hpp"
 #include "engine/action_digital.hpp"
 #include "engine/input.hpp"
+#include "engine/record.hpp"
 #include "shell/ctrl.hpp"
+#include "shell/game.hpp"
 #include "support/input_injector.hpp"
 
 namespace {
@@ -214,6 +217,92 @@ TEST_F(PobiTest, BombsAreRecycledAndWithoutLimit) {
   pobi->onActionTriggered();
   EXPECT_EQ(world.bombs.length(), 3u);
   EXPECT_EQ(world.bombs.countLiving(), 3);
+}
+
+TEST_F(PobiTest, StepSpeedFollowsTheSavedSpeed) {
+  const auto saved = Game::data;
+  Game::data = engine::Record::make({{"speed", engine::Value(2.0)}});
+  hold(false, false, false, true);
+  step();
+  hold(false, false, false, false);
+  // 64 / 448 s: a little over eight steps; at the plain speed it would be halfway.
+  step(10);
+  Game::data = saved;
+  EXPECT_EQ(pobi->x, 4 * 64);
+  EXPECT_EQ(pobi->velocity.x, 0);
+}
+
+TEST_F(PobiTest, SaveWithoutASpeedWalksAtTheNormalSpeed) {
+  // An old save migrated from before speed existed has no such key.
+  const auto saved = Game::data;
+  Game::data = engine::Record::make({{"dice", engine::Value(12)}});
+  hold(false, false, false, true);
+  step();
+  hold(false, false, false, false);
+  step(20);
+  Game::data = saved;
+  EXPECT_EQ(pobi->x, 4 * 64);
+  EXPECT_EQ(pobi->velocity.x, 0);
+}
+
+// Tile rules that note the tile of every footstep.
+class FootstepRules : public play::TileData {
+ public:
+  std::optional<int> getStrength(int) const override { return 1; }
+  int getNewIndexForDamage(int, int) const override { return 0; }
+  bool isDice(int) const override { return false; }
+  std::string getStepSound(int index) const override {
+    asked.push_back(index);
+    return "assets/sounds/step_" + std::to_string(index) + ".wav";
+  }
+  mutable std::vector<int> asked;
+};
+
+TEST(PobiFootstepTest, EveryThirdOfASecondOnTheTileUnderItsCentre) {
+  InputInjector inject;
+  ASSERT_TRUE(inject.ready());
+  engine::Input input;
+  Ctrl::reset();
+  Ctrl::init(input);
+  struct CtrlReset {
+    ~CtrlReset() { Ctrl::reset(); }
+  } resetBeforeInputGoes;
+  FootstepRules rules;
+  BlastWorld world({"1212121", "3434343"}, &rules);
+  play::Pobi pobi(world.groups, std::make_shared<play::Upgrades>());
+  Ctrl::right->triggered = true;
+  int firstAt = 0;
+  for (int i = 1; i <= 100; ++i) {
+    const std::size_t before = rules.asked.size();
+    pobi.update(1.0 / 60);
+    if (rules.asked.size() == before) continue;
+    if (!firstAt) firstAt = i;
+    EXPECT_EQ(rules.asked.back(), world.walls.getTile(pobi.cellX, pobi.cellY)) << i;
+  }
+  // The first one when 0.3 s of moving have run out (the update that ends a cell and
+  // starts the next is not moving); then one per 0.3 s.
+  EXPECT_GE(firstAt, 19);
+  EXPECT_LE(firstAt, 22);
+  EXPECT_GE(rules.asked.size(), 4u);
+  EXPECT_LE(rules.asked.size(), 5u);
+
+  // Stopping keeps what is left of the timer: the next walk's first step sounds early.
+  Ctrl::right->triggered = false;
+  for (int i = 0; i < 30 && (pobi.velocity.x != 0 || !pobi.path || pobi.path->active()); ++i)
+    pobi.update(1.0 / 60);
+  ASSERT_EQ(pobi.velocity.x, 0);
+  const double left = pobi.stepTimer;
+  for (int i = 0; i < 30; ++i) pobi.update(1.0 / 60);
+  EXPECT_EQ(pobi.stepTimer, left);
+  const std::size_t heard = rules.asked.size();
+  Ctrl::down->triggered = true;
+  int steps = 0;
+  while (rules.asked.size() == heard && steps < 60) {
+    pobi.update(1.0 / 60);
+    ++steps;
+  }
+  EXPECT_LE(steps, static_cast<int>(left * 60) + 3) << left;
+  EXPECT_EQ(rules.asked.back(), 3 + (pobi.cellX % 2));
 }
 
 TEST_F(PobiTest, HitsWhileInvulnerableAreIgnored) {

@@ -4,12 +4,16 @@
 
 #include "engine/game.hpp"
 #include "engine/keyboard.hpp"
+#include "engine/sound_system.hpp"
 #include "engine/sprite.hpp"
+#include "engine/sub_state.hpp"
 #include "engine/text.hpp"
 #include "engine/tilemap.hpp"
+#include "engine/transition.hpp"
 #include "shell/button.hpp"
 #include "shell/controller_menu_overlay.hpp"
 #include "shell/game.hpp"
+#include "shell/level_transition_state.hpp"
 #include "support/harness.hpp"
 
 namespace {
@@ -102,6 +106,80 @@ TEST_F(TitleStateTest, MouseClickOnPlayLoadsTheRecord) {
   h.input().mouseUp(mx, my);
   h.step();
   EXPECT_NE(Game::data, nullptr);
+}
+
+// A title screen made after start-up (as the ending scene makes it) has the
+// default fades: it fades in, and Play fades it out before the switch.
+class LaterTitleTest : public TitleStateTest {
+ protected:
+  void SetUp() override {
+    h.game().switchState(std::make_unique<TitleState>());
+    h.step();
+    later = h.stateAs<TitleState>();
+    ASSERT_NE(later, nullptr);
+  }
+  engine::Transition* fade() { return dynamic_cast<engine::Transition*>(later->subState()); }
+  TitleState* later = nullptr;
+};
+
+TEST_F(LaterTitleTest, FadesInThenPlayFadesOutBeforeTheSwitch) {
+  EXPECT_TRUE(later->hasTransIn());
+  EXPECT_TRUE(later->hasTransOut());
+  ASSERT_NE(fade(), nullptr);
+  EXPECT_EQ(fade()->direction(), engine::Transition::Direction::IN);
+  ASSERT_TRUE(h.stepUntil([&] { return later->subState() == nullptr; }, 30));
+
+  h.input().keyDown(engine::Key::SPACE);
+  h.step();
+  ASSERT_NE(Game::data, nullptr);
+  ASSERT_NE(fade(), nullptr);
+  EXPECT_EQ(fade()->direction(), engine::Transition::Direction::OUT);
+  h.input().keyUp(engine::Key::SPACE);
+  // Counted from the step that pressed Play: twelve steps of fade, one at full
+  // black, then the switch.
+  int steps = 1;
+  while (h.state() == later && steps < 30) {
+    h.step();
+    ++steps;
+  }
+  EXPECT_EQ(steps, 14);
+  EXPECT_NE(h.stateAs<LevelTransitionState>(), nullptr);
+}
+
+TEST_F(LaterTitleTest, FadeOutReplacesAnOpenOverlayAndFreezesTheScreen) {
+  ASSERT_TRUE(h.stepUntil([&] { return later->subState() == nullptr; }, 30));
+  bool overlayGone = false;
+  struct Overlay : engine::SubState {
+    explicit Overlay(bool& gone) : gone_(gone) {}
+    ~Overlay() override { gone_ = true; }
+    bool& gone_;
+  };
+  later->openSubState(std::make_unique<Overlay>(overlayGone));
+  h.step();
+  ASSERT_NE(dynamic_cast<Overlay*>(later->subState()), nullptr);
+
+  // Asked for from inside the overlay, as its Restart or Quit-to-title would.
+  h.game().switchState(std::make_unique<TitleState>());
+  h.step();
+  EXPECT_TRUE(overlayGone);
+  ASSERT_NE(fade(), nullptr);
+  EXPECT_EQ(fade()->direction(), engine::Transition::Direction::OUT);
+  // Under its fade-out the screen no longer reacts to the menu.
+  const int focus = later->menu->focus;
+  h.tapKey(engine::Key::DOWN);
+  EXPECT_EQ(later->menu->focus, focus);
+}
+
+TEST_F(TitleStateTest, ClickSoundOutlivesTheSwitchThatPlayCauses) {
+  auto& sound = h.game().sound();
+  if (!sound.ready()) GTEST_SKIP() << "no audio device";
+  const int before = sound.activeSoundCount();
+  title()->playButton->click();
+  ASSERT_TRUE(h.game().switchPending());
+  ASSERT_EQ(sound.activeSoundCount(), before + 1);
+  // What the switch does to sounds: only non-persistent ones stop.
+  sound.onStateSwitch();
+  EXPECT_EQ(sound.activeSoundCount(), before + 1);
 }
 
 }  // namespace

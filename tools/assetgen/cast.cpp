@@ -161,17 +161,55 @@ void lirrel(Image& img, const Pose& p, const CastMember& who, const FaceStyle& f
   };
   l.body = [&](Image& im, const Pose& q) {
     toon(im, torso(q, 4), dress, PART);
-    if (q.front()) {
-      Shape ap = roundRect(q.cx - 7 * k, q.body.y - 6 * k, q.cx + 7 * k, q.body.y + 9 * k, 2 * k);
-      toon(im, ap, apron, {1.2f, 1.5f, 2});
-      fill(im, circle(q.cx, q.body.y + 4 * k, 2.2f * k), rgb(0x6FCB86));
-    } else if (q.side()) {
-      toon(im,
-           roundRect(q.cx + q.fx(2) - 5 * k, q.body.y - 5 * k, q.cx + q.fx(2) + 5 * k, q.body.y + 9 * k,
-                     2 * k) &
-               torso(q, 4),
-           apron, {1.2f, 1.5f, 2});
+    // The apron: a bib on straps, a tie at the waist and a flared skirt with a scalloped hem and
+    // a pocket, so it reads as cloth and not as a box stuck on the dress.
+    float y = q.body.y, x = q.cx + (q.side() ? q.fx(3) : 0), half = q.side() ? 0.6f : 1.0f;
+    if (q.back()) {
+      fill(im, torso(q, 4) & roundRect(q.cx - 20 * k, y - 1 * k, q.cx + 20 * k, y + 1.5f * k, 0), apron.lo);
+      return;
     }
+    if (q.front())
+      for (float sx : {-1.0f, 1.0f})
+        fill(im, capsule(x + sx * 5 * k, y - 6 * k, x + sx * 7.5f * k, y - 10.5f * k, 0.9f * k), apron.lo);
+    Shape bib = roundRect(x - 5 * k * half, y - 7 * k, x + 5 * k * half, y + 1 * k, 1.5f * k);
+    std::vector<Vec2> skirtPts = {{x - 7 * k * half, y},
+                                  {x + 7 * k * half, y},
+                                  {x + 9.5f * k * half, y + 8 * k},
+                                  {x - 9.5f * k * half, y + 8 * k}};
+    Shape skirt = polygon(skirtPts);
+    for (int i = 0; i < 4; ++i) {
+      float hx = x + (-7.0f + i * 14.0f / 3) * k * half;
+      skirt = skirt | circle(hx, y + 7.8f * k, 2.9f * k * (q.side() ? 0.8f : 1.0f));
+    }
+    Shape ap = smoothUnion(bib, skirt, 1.5f * k);
+    if (q.side()) ap = ap & grown(torso(q, 4), 1.5f * k);
+    toon(im, ap, apron, {1.2f, 1.5f, 2});
+    fill(im,
+         roundRect(x - 8 * k * half, y - 0.5f * k, x + 8 * k * half, y + 1.8f * k, 0.8f * k) &
+             grown(torso(q, 4), 0.5f),
+         rgb(0x6FCB86));
+    if (q.side()) {
+      // The tie's ends flutter behind.
+      float bx = q.cx - q.fx(9);
+      fill(im, capsule(bx, y + 0.5f * k, bx - q.fx(4), y + 5 * k, 1.2f * k), rgb(0x6FCB86));
+    } else {
+      Shape pocket = roundRect(x - 3.5f * k, y + 3 * k, x + 3.5f * k, y + 6.5f * k, 1.2f * k);
+      stroke(im, pocket, withAlpha(L, 0.45f), 0.8f * k);
+      fill(im, circle(x + 1.5f * k, y + 4.6f * k, 0.9f * k), rgb(0x6FCB86));
+    }
+  };
+  l.over = [&](Image& im, const Pose& q) {
+    if (!q.back()) return;
+    // Seen from behind: the apron's bow below the hair.
+    Tone tie = tn(0x6FCB86, L);
+    float y = q.body.y + 0.5f * k;
+    toon(im, rotated(ellipse(q.cx - 4 * k, y, 4 * k, 2.4f * k), 0.35f, q.cx - 4 * k, y), tie, {1, 1, 1.5f});
+    toon(im, rotated(ellipse(q.cx + 4 * k, y, 4 * k, 2.4f * k), -0.35f, q.cx + 4 * k, y), tie, {1, 1, 1.5f});
+    fill(im,
+         capsule(q.cx - 1 * k, y + 1 * k, q.cx - 3 * k, y + 7 * k, 1.1f * k) |
+             capsule(q.cx + 1 * k, y + 1 * k, q.cx + 3 * k, y + 7 * k, 1.1f * k),
+         tie.mid);
+    toon(im, circle(q.cx, y, 1.8f * k), tie, {0.8f, 0.5f, 1});
   };
   l.head = [&](Image& im, const Pose& q) {
     toon(im, circle(q.head.x, q.head.y, q.headR - 0.5f * k), skin, {1.6f, 3, 4});

@@ -131,7 +131,7 @@ void renderNote(Mix& mix, const Track& tr, const Note& n, double spb, size_t off
   std::unique_ptr<Pluck> pluck;
   switch (tr.inst) {
     case Inst::LEAD:
-      f1.lowpass(3200, 0.8f);
+      f1.lowpass(3600, 0.8f);
       break;
     case Inst::BASS:
       f1.lowpass(700, 1.2f);
@@ -141,6 +141,9 @@ void renderNote(Mix& mix, const Track& tr, const Note& n, double spb, size_t off
       break;
     case Inst::PAD:
       f1.lowpass(1300, 0.7f);
+      break;
+    case Inst::KICK:
+      f1.lowpass(2500, 0.7f);  // a soft beater tick, not a burst of white noise
       break;
     case Inst::SNARE:
       f1.bandpass(1800, 0.8f);
@@ -177,8 +180,11 @@ void renderNote(Mix& mix, const Track& tr, const Note& n, double spb, size_t off
           ph[k] += hz * vib * (k ? 1.004 : 1.0) / RATE;
           ph[k] -= std::floor(ph[k]);
         }
-        v = f1.run(oscPulse(static_cast<float>(ph[0]), 0.3f) * 0.6f +
-                   oscSaw(static_cast<float>(ph[1])) * 0.35f) *
+        // The filter opens on the attack and settles darker, so held notes do not buzz.
+        if (i % 32 == 0) f1.lowpass(1700 + 1900 * std::exp(-t * 6), 0.8f);
+        float dt = hz * vib / RATE;
+        v = f1.run(blepPulse(static_cast<float>(ph[0]), 0.3f, dt) * 0.6f +
+                   blepSaw(static_cast<float>(ph[1]), dt) * 0.35f) *
             adsr(t, 0.01f, 0.15f, 0.7f, rel, hold);
         break;
       }
@@ -195,7 +201,7 @@ void renderNote(Mix& mix, const Track& tr, const Note& n, double spb, size_t off
         ph[0] += hz / RATE;
         ph[0] -= std::floor(ph[0]);
         if (i % 32 == 0) f1.lowpass(250 + 1400 * std::exp(-t * 14), 1.3f);
-        v = f1.run(oscSaw(static_cast<float>(ph[0]))) * adsr(t, 0.004f, 0.1f, 0.75f, rel, hold);
+        v = f1.run(blepSaw(static_cast<float>(ph[0]), hz / RATE)) * adsr(t, 0.004f, 0.1f, 0.75f, rel, hold);
         break;
       }
       case Inst::SOFT_BASS: {
@@ -208,14 +214,17 @@ void renderNote(Mix& mix, const Track& tr, const Note& n, double spb, size_t off
       case Inst::ARP: {
         ph[0] += hz / RATE;
         ph[0] -= std::floor(ph[0]);
-        v = f1.run(oscPulse(static_cast<float>(ph[0]), 0.5f)) * adsr(t, 0.003f, 0.09f, 0.25f, 0.05f, hold);
+        // A plucky square: bright for a moment, then the filter closes.
+        if (i % 32 == 0) f1.lowpass(900 + 2600 * std::exp(-t * 30), 0.7f);
+        v = f1.run(blepPulse(static_cast<float>(ph[0]), 0.5f, hz / RATE)) *
+            adsr(t, 0.003f, 0.09f, 0.25f, 0.05f, hold);
         break;
       }
       case Inst::PAD: {
         for (int k = 0; k < 3; ++k) {
           ph[k] += hz * (1 + (k - 1) * 0.005) / RATE;
           ph[k] -= std::floor(ph[k]);
-          v += oscSaw(static_cast<float>(ph[k])) * 0.33f;
+          v += blepSaw(static_cast<float>(ph[k]), hz / RATE) * 0.33f;
         }
         v = f1.run(v) * adsr(t, 0.35f, 0.5f, 0.75f, rel, hold);
         break;
@@ -228,7 +237,7 @@ void renderNote(Mix& mix, const Track& tr, const Note& n, double spb, size_t off
         ph[0] += f / RATE;
         ph[0] -= std::floor(ph[0]);
         v = std::tanh(oscSine(static_cast<float>(ph[0])) * 1.6f) * std::exp(-t * 9) +
-            (t < 0.004f ? rng.range(-0.5f, 0.5f) : 0);
+            f1.run(t < 0.004f ? rng.range(-0.5f, 0.5f) * (1 - t / 0.004f) : 0.0f);
         break;
       }
       case Inst::SNARE: {
@@ -272,17 +281,24 @@ Rendered render(const Song& song, float reverbSize, float reverbMix) {
         renderNote(mix, song.tracks[ti], song.tracks[ti].notes[ni], spb, pass * loop,
                    static_cast<uint32_t>(ti * 100003 + ni * 7 + 1));
   Reverb rv(reverbSize);
+  // A DC blocker on the bus: it runs through both passes, so it is settled by the kept one.
+  float dcK = 1.0f - std::exp(-TAU * 18.0f / RATE), dcL = 0, dcR = 0;
   for (size_t i = 0; i < mix.l.size(); ++i) {
     float a, b;
     rv.run(mix.send[i], a, b);
     mix.l[i] += a * reverbMix;
     mix.r[i] += b * reverbMix;
+    dcL += dcK * (mix.l[i] - dcL);
+    dcR += dcK * (mix.r[i] - dcR);
+    mix.l[i] -= dcL;
+    mix.r[i] -= dcR;
   }
   Rendered out{std::vector<float>(mix.l.begin() + loop, mix.l.end()),
                std::vector<float>(mix.r.begin() + loop, mix.r.end())};
   float peak = 0;
   for (size_t i = 0; i < loop; ++i) peak = std::max({peak, std::abs(out.l[i]), std::abs(out.r[i])});
-  float g = peak > 0 ? 0.89f / peak : 1.0f;
+  // -2 dBFS: the encoder's ripple must not push the decoded peaks to full scale.
+  float g = peak > 0 ? 0.79f / peak : 1.0f;
   for (size_t i = 0; i < loop; ++i) {
     out.l[i] *= g;
     out.r[i] *= g;

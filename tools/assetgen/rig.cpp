@@ -17,20 +17,23 @@ Pose makePose(Facing f, float phase, float cx, float ground, float k) {
   p.headR = 17 * k;
   p.bodyRx = (p.side() ? 11.5f : 13.0f) * k;
   p.bodyRy = 11 * k;
-  p.head = {cx + p.fx(1.0f), ground - 44 * k + p.bob};
+  // Facing the viewer or away, the weight shifts onto the planted foot: the head sways toward it.
+  float sway = p.side() ? 0.0f : sn * 1.2f * k;
+  p.head = {cx + p.fx(1.0f) + sway, ground - 44 * k + p.bob};
   p.body = {cx, ground - 17 * k + p.bob};
   float fy = ground - 4 * k;
   if (!p.side()) {
-    p.footA = {cx - 7 * k, fy - std::max(0.0f, sn) * 4 * k};
-    p.footB = {cx + 7 * k, fy - std::max(0.0f, -sn) * 4 * k};
-    p.handA = {cx - 15 * k, p.body.y + 1 * k - sn * 1.5f * k};
-    p.handB = {cx + 15 * k, p.body.y + 1 * k + sn * 1.5f * k};
+    // One foot lifts clear while the other carries; hands swing against the feet.
+    p.footA = {cx - 7 * k + std::max(0.0f, sn) * 1.0f * k, fy - std::max(0.0f, sn) * 6.5f * k};
+    p.footB = {cx + 7 * k - std::max(0.0f, -sn) * 1.0f * k, fy - std::max(0.0f, -sn) * 6.5f * k};
+    p.handA = {cx - 15 * k + std::abs(sn) * 0.8f * k, p.body.y + 1 * k - sn * 3.0f * k};
+    p.handB = {cx + 15 * k - std::abs(sn) * 0.8f * k, p.body.y + 1 * k + sn * 3.0f * k};
   } else {
     // A is the far foot, B the near one; a foot swinging forward is lifted.
-    p.footA = {cx + p.s * cs * 7 * k, fy - std::max(0.0f, -sn) * 3.5f * k};
-    p.footB = {cx - p.s * cs * 7 * k, fy - std::max(0.0f, sn) * 3.5f * k};
-    p.handA = {cx - p.s * cs * 5 * k, p.body.y + 1 * k};
-    p.handB = {cx + p.s * cs * 5 * k, p.body.y + 2 * k};
+    p.footA = {cx + p.s * cs * 8.5f * k, fy - std::max(0.0f, -sn) * 4.5f * k};
+    p.footB = {cx - p.s * cs * 8.5f * k, fy - std::max(0.0f, sn) * 4.5f * k};
+    p.handA = {cx - p.s * cs * 6.5f * k, p.body.y + 1 * k - std::abs(cs) * 1.0f * k};
+    p.handB = {cx + p.s * cs * 6.5f * k, p.body.y + 2 * k - std::abs(cs) * 1.0f * k};
   }
   return p;
 }

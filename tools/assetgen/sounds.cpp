@@ -1,4 +1,6 @@
 // Sound effects: short mono WAVs. Footsteps come in fives, each a little different.
+// Every one is finished by master(): loudness is set per role (steps quiet, the blast loudest,
+// menu sounds alike), not by peak, so short clicks and long rumbles sit together.
 #include <cmath>
 #include <string>
 
@@ -26,7 +28,7 @@ std::vector<float> click() {
     ph -= std::floor(ph);
     s[i] = bp.run(rng.range(-1, 1)) * std::exp(-t * 160) * 1.5f + oscSine(ph) * std::exp(-t * 90) * 0.6f;
   }
-  normalise(s, 0.7f);
+  master(s, -15.0f);
   return s;
 }
 
@@ -41,10 +43,12 @@ std::vector<float> blip() {
     float hz = t < 0.045f ? 988 : 1480;
     ph += hz / RATE;
     ph -= std::floor(ph);
-    float env = t < 0.045f ? std::exp(-t * 20) : std::exp(-(t - 0.045f) * 30);
-    s[i] = lp.low(oscPulse(ph, 0.25f)) * env * std::min(1.0f, t * 800);
+    // Each blip starts on its own short ramp so the pitch change does not click.
+    float u = t < 0.045f ? t : t - 0.045f;
+    float env = std::exp(-u * (t < 0.045f ? 20 : 30)) * std::min(1.0f, u * 800);
+    s[i] = lp.low(blepPulse(ph, 0.25f, hz / RATE)) * env;
   }
-  normalise(s, 0.55f);
+  master(s, -15.0f);
   return s;
 }
 
@@ -73,7 +77,7 @@ std::vector<float> dice() {
       s[i] += (oscSine(ph) + 0.3f * oscSine(ph * 2 - std::floor(ph * 2))) * std::exp(-t * 9) * 0.35f;
     }
   }
-  normalise(s, 0.75f);
+  master(s, -12.0f);
   return s;
 }
 
@@ -96,7 +100,7 @@ std::vector<float> explosion() {
     float env = std::min(1.0f, t * 400) * std::exp(-t * 2.6f);
     s[i] = std::tanh((n * 1.6f + thump * 1.2f) * env * 1.8f + crackle * env);
   }
-  normalise(s, 0.9f);
+  master(s, -4.0f, 0.85f);
   return s;
 }
 
@@ -124,7 +128,7 @@ std::vector<float> scream() {
     float env = std::min(1.0f, t * 60) * (t < 0.45f ? 1.0f : std::max(0.0f, 1 - (t - 0.45f) / 0.17f));
     s[i] = std::tanh(v * 3) * env;
   }
-  normalise(s, 0.8f);
+  master(s, -8.0f);
   return s;
 }
 
@@ -143,7 +147,7 @@ std::vector<float> stepPlain(int n) {
     float scuff = lp.run(rng.range(-1, 1)) * std::exp(-t * rng.range(45, 60));
     s[i] = (oscSine(ph) * std::exp(-t * 55) * 0.9f + scuff * 1.4f) * std::min(1.0f, t * 900);
   }
-  normalise(s, rng.range(0.45f, 0.55f));
+  master(s, rng.range(-23.0f, -21.0f));
   return s;
 }
 
@@ -163,7 +167,7 @@ std::vector<float> stepForest(int n) {
     float body = lp.run(rng.range(-1, 1)) * std::exp(-t * 50);
     s[i] = (hiss * 1.2f + body * 1.5f) * env;
   }
-  normalise(s, rng.range(0.4f, 0.5f));
+  master(s, rng.range(-23.0f, -21.0f));
   return s;
 }
 

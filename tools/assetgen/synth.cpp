@@ -107,4 +107,48 @@ void normalise(std::vector<float>& s, float peak) {
   for (float& v : s) v *= peak / m;
 }
 
+void removeDc(std::vector<float>& s) {
+  // Subtract the mean first so the filter does not start on a step, then high-pass.
+  double sum = 0;
+  for (float v : s) sum += v;
+  float mean = s.empty() ? 0.0f : static_cast<float>(sum / s.size());
+  float k = 1.0f - std::exp(-TAU * 20.0f / RATE), low = 0;
+  for (float& v : s) {
+    float x = v - mean;
+    low += k * (x - low);
+    v = x - low;
+  }
+}
+
+void fadeEdges(std::vector<float>& s, float inSeconds, float outSeconds) {
+  size_t n = s.size();
+  size_t in = std::min(n, static_cast<size_t>(inSeconds * RATE));
+  size_t out = std::min(n, static_cast<size_t>(outSeconds * RATE));
+  // Raised-cosine ramps; the very first and last samples land on zero.
+  for (size_t i = 0; i < in; ++i) s[i] *= 0.5f - 0.5f * std::cos(3.14159265f * i / in);
+  for (size_t i = 0; i < out; ++i) s[n - 1 - i] *= 0.5f - 0.5f * std::cos(3.14159265f * i / out);
+}
+
+float loudnessDb(const std::vector<float>& s) {
+  size_t w = RATE / 20;
+  double best = 0;
+  for (size_t at = 0; at < s.size(); at += w / 4) {
+    size_t end = std::min(s.size(), at + w);
+    double sum = 0;
+    for (size_t i = at; i < end; ++i) sum += static_cast<double>(s[i]) * s[i];
+    best = std::max(best, sum / w);
+    if (end == s.size()) break;
+  }
+  return best > 0 ? static_cast<float>(10.0 * std::log10(best)) : -200.0f;
+}
+
+void master(std::vector<float>& s, float loudDb, float ceiling) {
+  removeDc(s);
+  fadeEdges(s, 0.002f, 0.012f);
+  float g = std::pow(10.0f, (loudDb - loudnessDb(s)) / 20.0f), peak = 0;
+  for (float v : s) peak = std::max(peak, std::abs(v) * g);
+  if (peak > ceiling) g *= ceiling / peak;
+  for (float& v : s) v *= g;
+}
+
 }  // namespace assetgen

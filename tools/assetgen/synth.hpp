@@ -30,6 +30,29 @@ inline float oscPulse(float ph, float duty) {
   return ph < duty ? 1.0f : -1.0f;
 }
 
+// Band-limited saw and pulse (polyBLEP): the naive edges alias into a hiss of mirrored
+// partials on high notes. dt is the phase step per sample. The pulse has its mean taken out,
+// so a narrow duty adds no DC under the envelope.
+inline float polyBlep(float t, float dt) {
+  if (t < dt) {
+    t /= dt;
+    return t + t - t * t - 1.0f;
+  }
+  if (t > 1.0f - dt) {
+    t = (t - 1.0f) / dt;
+    return t * t + t + t + 1.0f;
+  }
+  return 0.0f;
+}
+inline float blepSaw(float ph, float dt) {
+  return 2.0f * ph - 1.0f - polyBlep(ph, dt);
+}
+inline float blepPulse(float ph, float duty, float dt) {
+  float fall = ph + 1.0f - duty;
+  fall -= std::floor(fall);
+  return oscPulse(ph, duty) + polyBlep(ph, dt) - polyBlep(fall, dt) - (2.0f * duty - 1.0f);
+}
+
 // Attack, decay to sustain, release after `hold` seconds.
 float adsr(float t, float a, float d, float s, float r, float hold);
 
@@ -90,5 +113,18 @@ class Reverb {
 
 // Scales a buffer so its loudest sample has the given magnitude.
 void normalise(std::vector<float>& s, float peak);
+
+// Removes DC with a gentle high-pass (about 20 Hz).
+void removeDc(std::vector<float>& s);
+
+// Short ramps at both ends of a one-shot so it never starts or stops with a click.
+void fadeEdges(std::vector<float>& s, float inSeconds, float outSeconds);
+
+// Loudest RMS over any 50 ms window, in dBFS.
+float loudnessDb(const std::vector<float>& s);
+
+// The finishing pass of every one-shot: no DC, soft edges, scaled to a loudness in dBFS,
+// and pulled down if its peak would pass `ceiling` (a linear magnitude, below full scale).
+void master(std::vector<float>& s, float loudDb, float ceiling = 0.8f);
 
 }  // namespace assetgen

@@ -40,12 +40,14 @@ Image caveFloor() {
     int x = rng.intRange(0, T - 1), y = rng.intRange(0, T - 1);
     img.blend(x, y, rng.uniform() < 0.5f ? rgb(0x1E141A) : rgb(0x5A4444), 0.7f);
   }
-  for (int i = 0; i < 4; ++i) {
+  // Few, soft-edged pebbles: the floor repeats every cell, so strong marks would show a grid
+  // and compete with the rocks for the eye.
+  for (int i = 0; i < 3; ++i) {
     float x = rng.range(8, 56), y = rng.range(8, 56);
-    pebble(img, x, y, rng.range(2.0f, 3.5f), rgb(0x5C4A48), rgb(0x1E1418));
+    pebble(img, x, y, rng.range(1.8f, 3.0f), rgb(0x4E3E3E), rgb(0x2A1D24));
   }
   // A faint hairline crack.
-  stroke(img, curve({10, 40}, {20, 34}, {28, 44}, 0.1f), withAlpha(rgb(0x1C1218), 0.8f), 1.0f);
+  stroke(img, curve({10, 40}, {20, 34}, {28, 44}, 0.1f), withAlpha(rgb(0x1C1218), 0.45f), 1.0f);
   return img;
 }
 

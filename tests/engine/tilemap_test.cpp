@@ -1,0 +1,234 @@
+#include "engine/tilemap.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/camera.hpp"
+#include "engine/game.hpp"
+#include "engine/renderer.hpp"
+#include "support/harness.hpp"
+
+namespace {
+
+using engine::Point;
+using engine::Tilemap;
+
+// 4 x 3 map of 64 px cells:   row 0: 0 1 2 3
+//                             row 1: 4 5 6 7
+//                             row 2: 8 9 0 0
+std::unique_ptr<Tilemap> numbered(double x = 0, double y = 0) {
+  auto map = std::make_unique<Tilemap>();
+  map->loadMapFromArray({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0}, 4, 3, "", 64, 64, 0, 0, 1);
+  map->x = x;
+  map->y = y;
+  return map;
+}
+
+// Rows of '.' (floor, 0) and '#' (wall, 1); value 1 and up collide.
+std::unique_ptr<Tilemap> fromRows(const std::vector<std::string>& rows) {
+  std::vector<std::vector<int>> matrix;
+  for (const auto& r : rows) {
+    std::vector<int> line;
+    for (char c : r) line.push_back(c == '#' ? 1 : 0);
+    matrix.push_back(line);
+  }
+  auto map = std::make_unique<Tilemap>();
+  map->loadMapFrom2DArray(matrix, "", 64, 64, 0, 0, 1);
+  return map;
+}
+
+TEST(TilemapTest, GetTileReadsRowTimesWidthPlusColumnWithoutColumnTest) {
+  const auto map = numbered();
+  struct Case {
+    int column, row, value;
+  } cases[] = {
+      {0, 0, 0},  {3, 0, 3}, {1, 2, 9}, {-1, 1, 3},  // wraps to the end of row 0: index 3
+      {4, 0, 4},                                     // wraps to the start of row 1: index 4
+      {0, 3, 0},                                     // index 12, past the data
+      {-1, 0, 0},                                    // index -1
+      {2, -5, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(map->getTile(c.column, c.row), c.value) << c.column << "," << c.row;
+}
+
+TEST(TilemapTest, SetTileWritesTheEntryGetTileReads) {
+  auto map = numbered();
+  // A blast next to the map's left edge reads (-1, 1) and writes back there:
+  // the write must land on the tile that was read.
+  ASSERT_EQ(map->getTile(-1, 1), 3);
+  EXPECT_TRUE(map->setTile(-1, 1, 0));
+  EXPECT_EQ(map->getTile(-1, 1), 0);
+  EXPECT_EQ(map->getTile(3, 0), 0);
+  EXPECT_TRUE(map->setTile(2, 1, 1));
+  EXPECT_EQ(map->getTileByIndex(6), 1);
+  // Outside the data nothing changes.
+  EXPECT_FALSE(map->setTile(0, 3, 5));
+  EXPECT_FALSE(map->setTile(-1, 0, 5));
+  EXPECT_EQ(map->data(), (std::vector<int>{0, 1, 2, 0, 4, 5, 1, 7, 8, 9, 0, 0}));
+}
+
+TEST(TilemapTest, SetTileIsSeenByCollisionAtOnce) {
+  auto map = fromRows({"..", ".#"});
+  EXPECT_TRUE(map->isSolidIndex(3));
+  map->setTile(1, 1, 0);
+  EXPECT_FALSE(map->isSolidIndex(3));
+  EXPECT_TRUE(map->ray({32, 32}, {96, 96}));
+}
+
+TEST(TilemapTest, WorldPointToIndexIsMinusOneOutsideTheMap) {
+  const auto map = numbered(100, 50);  // 256 x 192 pixels from (100, 50)
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double x, y;
+    int index;
+  } cases[] = {
+      {100, 50, 0},
+      {163.9, 113.9, 0},
+      {164, 50, 1},
+      {355.9, 241.9, 11},
+      {100 + 64 * 2 + 1, 50 + 64 + 1, 6},
+      {99.9, 60, -1},
+      {120, 49.9, -1},
+      {356, 60, -1},  // right edge belongs to no cell
+      {120, 242, -1},
+      {nan, 60, -1},
+      {120, nan, -1},
+      {-1e300, 1e300, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(map->getTileIndexByCoords(c.x, c.y), c.index) << c.x << "," << c.y;
+}
+
+TEST(TilemapTest, TileCentreAndCornerFromIndex) {
+  const auto map = numbered(100, 50);
+  const Point centre = map->getTileCoordsByIndex(6);
+  EXPECT_DOUBLE_EQ(centre.x, 100 + 2 * 64 + 32);
+  EXPECT_DOUBLE_EQ(centre.y, 50 + 64 + 32);
+  const Point corner = map->getTileCoordsByIndex(6, false);
+  EXPECT_DOUBLE_EQ(corner.x, 228);
+  EXPECT_DOUBLE_EQ(corner.y, 114);
+}
+
+TEST(TilemapTest, CollideIndexAndTileProperties) {
+  Tilemap map;
+  map.loadMapFromArray({0, 1, 2, 3}, 2, 2, "", 64, 64, 0, 0, 2);
+  EXPECT_EQ(map.getTileCollisions(0), engine::dir::NONE);
+  EXPECT_EQ(map.getTileCollisions(1), engine::dir::NONE);
+  EXPECT_EQ(map.getTileCollisions(2), engine::dir::ANY);
+  EXPECT_EQ(map.getTileCollisions(3), engine::dir::ANY);
+  map.setTileProperties(3, engine::dir::NONE);
+  EXPECT_FALSE(map.isSolidIndex(3));
+  EXPECT_TRUE(map.isSolidIndex(2));
+}
+
+TEST(TilemapTest, BadSizesLeaveAnEmptyMap) {
+  Tilemap map;
+  map.loadMapFromArray({1, 1, 1}, -3, 5, "", 64, 64);
+  EXPECT_EQ(map.widthInTiles(), 0);
+  EXPECT_EQ(map.totalTiles(), 0);
+  EXPECT_EQ(map.getTile(0, 0), 0);
+  EXPECT_EQ(map.getTileIndexByCoords(0, 0), -1);
+}
+
+struct RayCase {
+  const char* name;
+  Point from, to;
+  bool clear;
+  Point hit;  // where the segment enters the first wall (clear: the end point)
+};
+
+class TilemapRayTest : public ::testing::TestWithParam<RayCase> {};
+
+// . . # .
+// . . . .
+// # . . .
+TEST_P(TilemapRayTest, RayIsClearUnlessTheSegmentCrossesAWall) {
+  const auto map = fromRows({"..#.", "....", "#..."});
+  const RayCase& c = GetParam();
+  Point hit{-1, -1};
+  EXPECT_EQ(map->ray(c.from, c.to, &hit), c.clear);
+  EXPECT_NEAR(hit.x, c.hit.x, 1e-9);
+  EXPECT_NEAR(hit.y, c.hit.y, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TilemapRayTest,
+    ::testing::Values(RayCase{"alongOpenRow", {32, 96}, {224, 96}, true, {224, 96}},
+                      RayCase{"intoWallOnTheRight", {32, 32}, {224, 32}, false, {128, 32}},
+                      RayCase{"intoWallOnTheLeft", {224, 160}, {10, 160}, false, {64, 160}},
+                      RayCase{"diagonalPastTheWalls", {100, 40}, {224, 160}, true, {224, 160}},
+                      RayCase{"diagonalThroughAWall", {32, 96}, {160, 32}, false, {128, 48}},
+                      RayCase{"startsInAWall", {150, 10}, {150, 100}, false, {150, 10}},
+                      RayCase{"noLength", {32, 32}, {32, 32}, true, {32, 32}},
+                      RayCase{"outsideTheMapIsOpen", {-100, -30}, {300, -30}, true, {300, -30}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TilemapTest, RayStepLooksAtCeilLengthOverStepPointsFromTheStart) {
+  const auto map = fromRows({".#.."});
+  // Two cells apart with the wall between: points at x 32 and 96; 96 is in the wall.
+  Point hit;
+  EXPECT_FALSE(map->rayStep({32, 32}, {160, 32}, &hit));
+  EXPECT_DOUBLE_EQ(hit.x, 96);
+  // 38 px at a 64 px step is one point, the start: the end inside the wall is not looked at.
+  EXPECT_TRUE(map->rayStep({32, 32}, {70, 32}, &hit));
+  EXPECT_DOUBLE_EQ(hit.x, 70);
+  // A finer resolution: 16 px step, three points at 32, 44.67 and 57.33.
+  EXPECT_TRUE(map->rayStep({32, 32}, {70, 32}, nullptr, 4));
+  // 200 px at 32 px: seven points, 28.57 px apart; the third (x 89.1) is in the wall.
+  EXPECT_FALSE(map->rayStep({32, 32}, {232, 32}, &hit, 2));
+  EXPECT_NEAR(hit.x, 32 + 2 * 200.0 / 7, 1e-9);
+  EXPECT_TRUE(fromRows({"...."})->rayStep({10, 10}, {250, 50}, nullptr, 0));  // bad resolution: 1
+}
+
+// Drawing goes through the real renderer.
+class TilemapDrawTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<Tilemap> sized(int cells) {
+    auto map = std::make_unique<Tilemap>();
+    map->loadMapFromArray(std::vector<int>(static_cast<std::size_t>(cells) * cells, 1), cells, cells,
+                          "assets/images/cave.png", 64, 64, 0, 0, 1);
+    return map;
+  }
+  int drawnAt(Tilemap& map, Point scroll, Point shake = {}) {
+    engine::Renderer& r = h.game().renderer();
+    engine::Camera& camera = h.game().camera();
+    camera.reset();
+    camera.scroll = scroll;
+    r.setCamera(&camera);
+    r.setShake(shake.x, shake.y);
+    map.draw(r);
+    r.setShake(0, 0);
+    return map.lastDrawnTiles();
+  }
+  Harness h;
+};
+
+TEST_F(TilemapDrawTest, DrawsOnlyTheCellsInViewWhateverTheMapSize) {
+  auto small = sized(60), big = sized(420);
+  for (Tilemap* map : {small.get(), big.get()}) {
+    EXPECT_EQ(drawnAt(*map, {640, 640}), 30 * 17);  // 1080 / 64 = 16.9 rows
+    EXPECT_EQ(drawnAt(*map, {672, 680}), 31 * 18);
+  }
+  EXPECT_EQ(drawnAt(*big, {19840, 19840}), 30 * 17);
+  EXPECT_EQ(drawnAt(*small, {-5000, 0}), 0);
+}
+
+TEST_F(TilemapDrawTest, ShakeBringsTheNextCellsIntoView) {
+  auto map = sized(60);
+  // Shaken right and down: the column left of the view and the row above show.
+  EXPECT_EQ(drawnAt(*map, {640, 640}, {10, 6}), 31 * 18);
+  // Shaken left and up: one more column on the right; the last row still covers the bottom.
+  EXPECT_EQ(drawnAt(*map, {640, 640}, {-10, -6}), 31 * 17);
+}
+
+TEST_F(TilemapDrawTest, ValuesBelowTheDrawIndexAreNotDrawn) {
+  Tilemap map;
+  map.loadMapFromArray({0, 1, 2, 0}, 2, 2, "assets/images/cave.png", 64, 64, 0, 1, 1);
+  EXPECT_EQ(drawnAt(map, {0, 0}), 2);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "shell/application_main.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/application.hpp"
+#include "engine/game.hpp"
+#include "engine/save_slot.hpp"
+#include "shell/ctrl.hpp"
+#include "shell/game.hpp"
+#include "support/harness.hpp"
+
+namespace {
+
+// The program as it starts: loading screen first, driven by the platform's frames.
+class StartUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    home_ = (std::filesystem::temp_directory_path() / ("pobi-start-" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(home_);
+    setenv("XDG_DATA_HOME", home_.c_str(), 1);
+    engine::SaveSlot::reset();
+    Ctrl::reset();
+    engine::Application::setDirectoryOverride(Harness::gameDir());
+    ApplicationMain::setUp({"--window-width=640", "--window-height=360"});
+  }
+  void TearDown() override {
+    ApplicationMain::tearDown();
+    Ctrl::reset();
+    Game::data.reset();
+    engine::SaveSlot::reset();
+    engine::Application::setDirectoryOverride("");
+    std::error_code ec;
+    std::filesystem::remove_all(home_, ec);
+  }
+  void focus(bool on) {
+    engine::Application& app = *ApplicationMain::application();
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = on ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    e.window.windowID = app.windowId();
+    SDL_PushEvent(&e);
+    app.pumpEvents();
+  }
+  std::string home_;
+};
+
+TEST_F(StartUpTest, LoadingGoesOnWithoutTheFocusButTheGameWaitsForIt) {
+  engine::Application& app = *ApplicationMain::application();
+  focus(false);
+  int frames = 0;
+  while (engine::Game::instance() == nullptr && frames < 10000) {
+    ASSERT_TRUE(app.runFrame(engine::Game::STEP));
+    ++frames;
+  }
+  engine::Game* game = engine::Game::instance();
+  ASSERT_NE(game, nullptr) << "loading never finished";
+  EXPECT_EQ(ApplicationMain::preloader(), nullptr);
+
+  const long long steps = game->stepCount();
+  EXPECT_FALSE(app.runFrame(engine::Game::STEP));
+  EXPECT_EQ(game->stepCount(), steps);
+  focus(true);
+  EXPECT_TRUE(app.runFrame(engine::Game::STEP));
+  EXPECT_EQ(game->stepCount(), steps + 1);
+}
+
+}  // namespace
