@@ -5,7 +5,7 @@
 
 #include "engine/sprite.hpp"
 #include "engine/text.hpp"
-#include "play/tiled_sprite.hpp"
+#include "engine/tiled_sprite.hpp"
 
 namespace play {
 
@@ -17,7 +17,7 @@ Hud::Hud() {
   auto* overlay = make<engine::Sprite>(0, 0, "assets/images/overlay.png");
   overlay->scrollFactor = {0, 0};
 
-  health = make<TiledSprite>(MARGIN, MARGIN, "assets/images/health.png", HEALTH_WIDTH, 94);
+  health = make<engine::TiledSprite>(MARGIN, MARGIN, "assets/images/health.png", HEALTH_WIDTH, 94);
   health->scrollFactor = {0, 0};
 
   auto* icon = make<engine::Sprite>(0, 0, "assets/images/dice.png");

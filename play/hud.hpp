@@ -4,11 +4,10 @@
 
 namespace engine {
 class Text;
-}
+class TiledSprite;
+}  // namespace engine
 
 namespace play {
-
-class TiledSprite;
 
 // Health bar and dice count, fixed on the screen above the level.
 class Hud : public engine::Group {
@@ -21,7 +20,7 @@ class Hud : public engine::Group {
   // Bar width is health x 140; the count is right-aligned against the dice icon.
   void setValues(int health, int dice);
 
-  TiledSprite* health = nullptr;
+  engine::TiledSprite* health = nullptr;
   engine::Text* diceQty = nullptr;
 };
 

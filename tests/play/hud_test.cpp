@@ -5,7 +5,7 @@
 #include "engine/game.hpp"
 #include "engine/renderer.hpp"
 #include "engine/text.hpp"
-#include "play/tiled_sprite.hpp"
+#include "engine/tiled_sprite.hpp"
 #include "support/harness.hpp"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "play/hole.hpp"
 #include "play/hud.hpp"
 #include "play/pobi.hpp"
-#include "play/tiled_sprite.hpp"
+#include "engine/tiled_sprite.hpp"
 #include "play/upgrade_sub_state.hpp"
 #include "shell/game.hpp"
 #include "shell/level_transition_state.hpp"

@@ -1,25 +1,25 @@
-#include "play/tiled_sprite.hpp"
+#include "engine/tiled_sprite.hpp"
 
 #include <algorithm>
 
 #include "engine/renderer.hpp"
 #include "engine/texture.hpp"
 
-namespace play {
+namespace engine {
 
 TiledSprite::TiledSprite(double x, double y, const std::string& graphicPath, double w, double h)
-    : engine::Sprite(x, y) {
+    : Sprite(x, y) {
   loadGraphic(graphicPath);
   setSize(w, h);
 }
 
-void TiledSprite::draw(engine::Renderer& renderer) {
+void TiledSprite::draw(Renderer& renderer) {
   if (!visible || !exists || !graphic_ || alpha <= 0 || width <= 0 || height <= 0) return;
   const double tileW = graphic_->width();
   const double tileH = std::min<double>(graphic_->height(), height);
   if (tileW <= 0 || tileH <= 0) return;
   const engine::Point p = screenPosition(renderer.camera());
-  engine::Renderer::DrawParams d;
+  Renderer::DrawParams d;
   d.alpha = alpha;
   d.tint = color;
   d.y = p.y - offset.y;
@@ -31,4 +31,4 @@ void TiledSprite::draw(engine::Renderer& renderer) {
   }
 }
 
-}  // namespace play
+}  // namespace engine

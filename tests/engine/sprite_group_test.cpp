@@ -1,0 +1,43 @@
+#include "engine/sprite_group.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SpriteGroupTest, MembersFollowTheGroupHoweverItMoves) {
+  engine::SpriteGroup group(100, 50);
+  auto* a = group.make<engine::Sprite>(10, 20);
+  auto* b = group.make<engine::Sprite>(-5, 0);
+  EXPECT_DOUBLE_EQ(a->x, 110);
+  EXPECT_DOUBLE_EQ(a->y, 70);
+
+  group.setPosition(200, 50);
+  EXPECT_DOUBLE_EQ(a->x, 210);
+  EXPECT_DOUBLE_EQ(b->x, 195);
+
+  // A field written directly (as a tween does) is picked up at the next update.
+  group.y = 0;
+  group.update(1.0 / 60);
+  EXPECT_DOUBLE_EQ(a->y, 20);
+
+  // So is motion.
+  group.velocity = {60, 0};
+  group.update(1.0 / 60);
+  EXPECT_NEAR(a->x, 211, 1e-9);
+  EXPECT_NEAR(b->x, 196, 1e-9);
+}
+
+TEST(SpriteGroupTest, AlphaScrollFactorAndLifeReachEveryMember) {
+  engine::SpriteGroup group;
+  group.setScrollFactor(0, 0);
+  auto* a = group.make<engine::Sprite>();
+  EXPECT_DOUBLE_EQ(a->scrollFactor.x, 0);
+  group.setAlpha(0.25);
+  EXPECT_DOUBLE_EQ(a->alpha, 0.25);
+  group.kill();
+  EXPECT_FALSE(a->exists);
+  group.revive();
+  EXPECT_TRUE(a->exists);
+}
+
+}  // namespace
