@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <pcre2.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -137,10 +138,18 @@ bool writeAll(int fd, const std::string& text) {
 }
 
 // Writes beside the target, syncs, then renames over it: a crash or a full disk leaves the old file whole.
-bool replaceFile(const std::string& path, const std::string& text, std::string& why) {
-  const fs::path target(path);
-  const fs::path folder = target.parent_path();
+// The rename must not succeed where writing the file in place would have failed, so a read-only save or
+// anything but a file at the path is left alone and the write fails.
+bool replaceFile(const std::string& requested, const std::string& text, std::string& why) {
   std::error_code ec;
+  fs::path target(requested);
+  // A save kept behind a link is written where the link points; the link stays.
+  if (fs::is_symlink(target, ec)) {
+    const fs::path resolved = fs::weakly_canonical(target, ec);
+    if (!ec) target = resolved;
+  }
+  const std::string path = target.string();
+  const fs::path folder = target.parent_path();
   if (!folder.empty() && !fs::is_directory(folder, ec)) {
     fs::create_directories(folder, ec);
     if (ec) {
@@ -148,12 +157,30 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
       return false;
     }
   }
+  std::optional<mode_t> oldMode;
+  const int probe = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (probe >= 0) {
+    struct stat st {};
+    const bool regular = ::fstat(probe, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(probe);
+    if (!regular) {
+      why = path + " is not a file";
+      return false;
+    }
+    oldMode = st.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    why = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  // A leftover from a crash may be read-only or a link; start from nothing.
   const std::string temp = path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     why = "cannot open " + temp + ": " + std::strerror(errno);
     return false;
   }
+  if (oldMode) ::fchmod(fd, *oldMode);
   bool ok = writeAll(fd, text);
   if (!ok) why = "cannot write " + temp + ": " + std::strerror(errno);
   if (ok && ::fsync(fd) != 0) {
@@ -429,7 +456,9 @@ void SaveSlot::bindAtStart(std::string company, std::string file) {
 
   State& st = state();
   const Value volume = slot.data()->get("volume");
-  if (!volume.isNull() && !std::isnan(volume.toFloat())) st.volume = std::clamp(volume.toFloat(), 0.0, 1.0);
+  // Only a number (or a Boolean) is a volume; a stray text would otherwise read as silence.
+  if ((volume.isNumber() || volume.isBool()) && !std::isnan(volume.toFloat()))
+    st.volume = std::clamp(volume.toFloat(), 0.0, 1.0);
   const Value mute = slot.data()->get("mute");
   if (!mute.isNull()) st.mute = mute.toBool();
 }

@@ -139,16 +139,19 @@ class Reader {
     return n;
   }
 
+  // A number too big for 32 bits (never written by us) keeps its value as a Float: refusing it would
+  // throw away the whole save.
   bool readInt(Value& out) {
-    bool negative = false;
-    if (pos_ < s_.size() && s_[pos_] == '-') {
-      negative = true;
-      ++pos_;
-    }
+    const std::size_t start = pos_;
+    if (pos_ < s_.size() && s_[pos_] == '-') ++pos_;
+    const bool negative = pos_ > start;
     const uint64_t n = readDigits();
     const uint64_t limit = negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1;
-    if (n > limit) return fail("Invalid integer at position " + std::to_string(pos_));
-    out = Value(negative ? static_cast<int32_t>(-static_cast<int64_t>(n)) : static_cast<int32_t>(n));
+    if (n <= limit) {
+      out = Value(negative ? static_cast<int32_t>(-static_cast<int64_t>(n)) : static_cast<int32_t>(n));
+    } else {
+      out = Value(parseFloatPrefix(s_.substr(start, pos_ - start)));
+    }
     return true;
   }
 
@@ -200,6 +203,7 @@ class Reader {
       Value key;
       if (!read(key, depth)) return false;
       if (!key.isString()) return fail("Invalid object key");
+      if (pos_ >= s_.size()) return fail("Invalid object");
       Value value;
       if (!read(value, depth)) return false;
       record->set(key.asString(), std::move(value));

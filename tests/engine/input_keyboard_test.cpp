@@ -107,6 +107,29 @@ TEST_F(KeyboardTest, BothControlKeysMustBeUpToReleaseControl) {
   EXPECT_TRUE(keys().justReleased(CONTROL));
 }
 
+// Losing the focus, SDL sends a key-up for every key still down, then the focus event; the game
+// does not step until the focus is back, and the key must then be up rather than stuck down.
+TEST_F(KeyboardTest, KeyLetGoByAFocusLossIsUpWhenTheGameResumes) {
+  inject.keyDown(UP);
+  step();
+  ASSERT_TRUE(keys().pressed(UP));
+  auto focus = [](Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+  };
+  inject.keyUp(UP);
+  focus(SDL_WINDOWEVENT_FOCUS_LOST);
+  for (int i = 0; i < 3; ++i) inject.pump(input);
+  focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+  step();
+  EXPECT_FALSE(keys().pressed(UP));
+  EXPECT_TRUE(keys().justReleased(UP));
+  step();
+  EXPECT_FALSE(keys().anyPressed());
+}
+
 TEST_F(KeyboardTest, UnknownKeysAndStrayReleasesChangeNothing) {
   inject.sdlKeyDown(SDLK_AC_BACK);
   inject.sdlKeyUp(SDLK_SPACE);  // released without a press (pressed before the window had focus)

@@ -227,6 +227,8 @@ TEST_F(SaveSlotTest, SoundSettingsAreRestored) {
       {"oy6:volumei-1g", 0.0, std::nullopt},
       {"oy6:volumeng", std::nullopt, std::nullopt},  // a null volume is not a setting
       {"oy6:volumekg", std::nullopt, std::nullopt},
+      {"oy6:volumey3:0.5g", std::nullopt, std::nullopt},  // not a number: the volume is left alone
+      {"oy6:volumeogy4:mutetg", std::nullopt, true},
       {"oy4:mutefg", std::nullopt, false},
       {"oy4:mutety6:volumezg", 0.0, true},
   };
@@ -351,6 +353,98 @@ TEST_F(SaveSlotTest, BlockedFolderPutsTheSlotInTheErrorState) {
   fs::remove(root_ / "Blocked");
   EXPECT_FALSE(slot.flush());
   EXPECT_FALSE(fs::exists(root_ / "Blocked" / "slot.sol"));
+}
+
+TEST_F(SaveSlotTest, SaveBehindALinkIsWrittenWhereTheLinkPoints) {
+  const fs::path elsewhere = root_ / "Synced" / "ThumpPobi.sol";
+  writeFile(elsewhere, "oy4:dicei1g");
+  fs::create_directories(gameFile().parent_path());
+  fs::create_symlink(elsewhere, gameFile());
+  SaveSlot slot;
+  ASSERT_TRUE(slot.bind("ThumpPobi"));
+  EXPECT_EQ(slot.data()->get("dice").asInt(), 1);
+  slot.data()->set("dice", Value(2));
+  ASSERT_TRUE(slot.flush());
+  EXPECT_TRUE(fs::is_symlink(gameFile()));
+  EXPECT_EQ(readFile(elsewhere), "oy4:dicei2g");
+}
+
+struct LeftoverCase {
+  const char* name;
+  void (*make)(const fs::path& temp);
+};
+
+TEST_F(SaveSlotTest, LeftoverTemporaryFileDoesNotStopTheNextWrite) {
+  // What a crash between writing the temporary file and the rename can leave behind.
+  const std::vector<LeftoverCase> cases = {
+      {"long partial file", [](const fs::path& t) { writeFile(t, std::string(10000, 'x')); }},
+      {"read-only file",
+       [](const fs::path& t) {
+         writeFile(t, "oy4:dicei9");
+         fs::permissions(t, fs::perms::owner_read);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveSlot::reset();
+    writeFile(gameFile(), "oy4:dicei1g");
+    const fs::path temp = gameFile().string() + ".tmp";
+    c.make(temp);
+    SaveSlot slot;
+    ASSERT_TRUE(slot.bind("ThumpPobi"));
+    slot.data()->set("dice", Value(2));
+    ASSERT_TRUE(slot.flush());
+    EXPECT_EQ(readFile(gameFile()), "oy4:dicei2g");
+    EXPECT_FALSE(fs::exists(temp));
+    // And straight again, as the hub's save followed by the exit write does.
+    slot.data()->set("dice", Value(3));
+    ASSERT_TRUE(slot.flush());
+    EXPECT_EQ(readFile(gameFile()), "oy4:dicei3g");
+  }
+}
+
+TEST_F(SaveSlotTest, FolderInPlaceOfTheSaveFileIsNeverReplaced) {
+  fs::create_directories(gameFile() / "inside");
+  SaveSlot slot;
+  ASSERT_TRUE(slot.bind("ThumpPobi"));
+  EXPECT_TRUE(slot.data()->empty());
+  slot.data()->set("dice", Value(2));
+  EXPECT_FALSE(slot.flush());
+  EXPECT_EQ(slot.status(), SaveSlot::Status::Error);
+  EXPECT_EQ(slot.errorMessage(), SaveSlot::STORAGE_ERROR);
+  EXPECT_TRUE(fs::is_directory(gameFile() / "inside"));
+  EXPECT_EQ(saveFileCount(), 1u);  // the folder itself; no temporary file left
+}
+
+TEST_F(SaveSlotTest, ReadOnlySaveIsKeptAndPutsTheSlotInTheErrorState) {
+  // An in-place write could not open a read-only file; replacing it by a rename must not either.
+  // Root opens anything, so the write runs as an unprivileged user in a child process.
+  const std::string old = "oy7:slotOneoy4:dicei12gg";
+  writeFile(gameFile(), old);
+  fs::create_directories(storage());
+  for (const auto& dir : {root_, root_ / "Quenby", storage()}) fs::permissions(dir, fs::perms::all);
+  fs::permissions(gameFile(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    SaveSlot::reset();
+    SaveSlot::bindAtStart("Quenby", "ThumpPobi");
+    SaveSlot& slot = SaveSlot::game();
+    if (slot.data()->get("slotOne").asRecord() == nullptr) _exit(11);
+    slot.data()->get("slotOne").asRecord()->set("dice", Value(13));
+    if (slot.flush()) _exit(12);
+    if (slot.status() != SaveSlot::Status::Error ||
+        slot.errorMessage() != std::string(SaveSlot::STORAGE_ERROR))
+      _exit(13);
+    SaveSlot::flushAll();
+    _exit(0);
+  }
+  int status = -1;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(readFile(gameFile()), old);
+  fs::permissions(gameFile(), fs::perms::owner_all);
 }
 
 TEST_F(SaveSlotTest, UnwritableDataGivesTheFlushProblemMessage) {

@@ -24,7 +24,8 @@ Value parseOk(const std::string& text) {
   std::string error;
   auto v = Unserializer::parse(text, &error);
   EXPECT_TRUE(v.has_value()) << text << ": " << error;
-  return v.value_or(Value());
+  if (!v) return Value();
+  return *v;
 }
 
 std::string parseError(const std::string& text) {
@@ -35,7 +36,7 @@ std::string parseError(const std::string& text) {
 }
 
 struct ScalarCase {
-  const char* text;
+  std::string text;
   Value::Type type;
   double number;  // for Bool/Int/Float
 };
@@ -55,6 +56,12 @@ TEST(UnserializerTest, Scalars) {
       {"i007x", T::Int, 7},
       {"i2147483647", T::Int, 2147483647},
       {"i-2147483648", T::Int, -2147483648.0},
+      // Beyond 32 bits the number is kept as a Float rather than losing the whole file.
+      {"i2147483648", T::Float, 2147483648.0},
+      {"i-2147483649", T::Float, -2147483649.0},
+      {"i9007199254740993x", T::Float, 9007199254740992.0},
+      {"i00000000000000000000012", T::Int, 12},
+      {"i1" + std::string(400, '0'), T::Float, inf},
       {"d1.5", T::Float, 1.5},
       {"d300", T::Float, 300},
       {"d1e+21", T::Float, 1e21},
@@ -77,7 +84,7 @@ TEST(UnserializerTest, Scalars) {
       {"tjunk after", T::Bool, 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.text.substr(0, 40));
     const Value v = parseOk(c.text);
     ASSERT_EQ(v.type(), c.type);
     if (c.type != T::Null) {
@@ -140,10 +147,7 @@ TEST(UnserializerTest, Errors) {
       {"o", "Invalid object"},
       {"oy1:ai1", "Invalid object"},
       {"oy1:aog", "Invalid object"},
-      {"oy1:a", "Unexpected end"},
-      {"i2147483648", "Invalid integer"},
-      {"i-2147483649", "Invalid integer"},
-      {"i99999999999999999999999999999", "Invalid integer"},
+      {"oy1:a", "Invalid object"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -26,8 +26,15 @@ Image buttonFace() {
   };
   toonPaint(img, roundRect(4, 8, w - 8, h - 8, 20), wood, INK, {4, 6, 8});
   // Inner panel, darker, where the white label reads best.
-  Paint panel = vgradient(30, h - 22, {rgb(0x5A2E1A), rgb(0x4A2414)});
-  fill(img, roundRect(18, 28, w - 22, h - 22, 12), panel);
+  Paint shade = vgradient(30, h - 22, {rgb(0x5A2E1A), rgb(0x4A2414)});
+  Paint panel = [shade, seed](float x, float y) {
+    float g = fbm(x / 70.0f, y / 4.0f, seed + 1, 3);
+    return mix(shade(x, y), rgb(0x3A1A0E), smoothstep(0.55f, 0.8f, g) * 0.5f);
+  };
+  Shape recess = roundRect(18, 28, w - 22, h - 22, 12);
+  fill(img, recess, panel);
+  // Sunk into the board: the board's top edge shades the panel below it.
+  fill(img, recess - moved(recess, 0, 6), withAlpha(rgb(0x1E0C06), 0.45f));
   stroke(img, roundRect(18, 28, w - 22, h - 22, 12), withAlpha(rgb(0x2A140A), 0.9f), 2);
   // Light catching the panel's lower lip and the board's top edge.
   stroke(img, roundRect(20, h - 23, w - 24, h - 23, 0), withAlpha(rgb(0xC88A58), 0.8f), 1.5f);
