@@ -21,7 +21,8 @@ Application* current = nullptr;
 }
 
 Application::Application() {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK | SDL_INIT_TIMER) != 0)
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK |
+               SDL_INIT_TIMER) != 0)
     throw std::runtime_error(std::string("Could not start SDL: ") + SDL_GetError());
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   TTF_Init();
@@ -42,7 +43,9 @@ Application::~Application() {
   if (current == this) current = nullptr;
 }
 
-Application* Application::instance() { return current; }
+Application* Application::instance() {
+  return current;
+}
 
 std::string Application::applicationDirectory() {
   std::string dir = directoryOverride_;
@@ -139,7 +142,9 @@ void Application::setFullscreen(bool on) {
   if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-void Application::setCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+void Application::setCursorVisible(bool visible) {
+  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
 
 bool Application::pumpEvents() {
   SDL_Event e;
@@ -171,11 +176,26 @@ int Application::exec() {
   const double period = 1.0 / fps;
   Uint64 last = SDL_GetPerformanceCounter();
   double nextFrame = static_cast<double>(last) / freq + period;
+  // POBI_FPS=1 reports drawn frames per second on stderr.
+  const bool reportFps = std::getenv("POBI_FPS") != nullptr;
+  int framesDrawn = 0;
+  double busy = 0;
+  Uint64 reportStart = last;
   while (pumpEvents()) {
     const Uint64 now = SDL_GetPerformanceCounter();
     const double elapsed = static_cast<double>(now - last) / freq;
     last = now;
-    runFrame(elapsed);
+    if (runFrame(elapsed)) ++framesDrawn;
+    if (reportFps) {
+      busy += static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+      if (static_cast<double>(now - reportStart) / freq >= 1.0) {
+        std::fprintf(stderr, "fps %d, busy %.1f ms per frame\n", framesDrawn,
+                     framesDrawn ? busy * 1000.0 / framesDrawn : 0.0);
+        framesDrawn = 0;
+        busy = 0;
+        reportStart = now;
+      }
+    }
     // Our own pacing: the software renderer never waits for vsync.
     const double t = static_cast<double>(SDL_GetPerformanceCounter()) / freq;
     if (nextFrame > t) {
@@ -209,7 +229,9 @@ int Application::exit(int code) {
   return code;
 }
 
-void Application::quitNow(int code) { std::_Exit(code); }
+void Application::quitNow(int code) {
+  std::_Exit(code);
+}
 
 void Application::showError(const std::string& text) {
   std::fprintf(stderr, "Error: %s\n", text.c_str());

@@ -3,10 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sys/stat.h>
 
 #include "engine/renderer.hpp"
 #include "engine/sound_system.hpp"
@@ -42,7 +42,9 @@ Assets& Assets::instance() {
   return *current;
 }
 
-bool Assets::hasInstance() { return current != nullptr; }
+bool Assets::hasInstance() {
+  return current != nullptr;
+}
 
 std::string Assets::fullPath(const std::string& path) const {
   if (!path.empty() && path[0] == '/') return path;
@@ -140,6 +142,7 @@ std::shared_ptr<Texture> Assets::solid(int width, int height, Color color) {
   if (auto it = solids_.find(key); it != solids_.end()) return it->second;
   std::shared_ptr<Texture> tex;
   if (renderer_) tex = renderer_->solidTexture(width, height, color, "solid");
+  if (tex) tex->solidColor = color;
   solids_[key] = tex;
   return tex;
 }
@@ -154,7 +157,8 @@ const Assets::Pixels* Assets::pixels(const std::string& path) {
       result->height = c->h;
       result->argb.resize(static_cast<std::size_t>(c->w) * c->h);
       for (int y = 0; y < c->h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(c->pixels) + y * c->pitch);
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(c->pixels) +
+                                                                 y * c->pitch);
         std::copy(row, row + c->w, result->argb.begin() + static_cast<std::ptrdiff_t>(y) * c->w);
       }
       SDL_FreeSurface(c);

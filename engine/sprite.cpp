@@ -1,5 +1,6 @@
 #include "engine/sprite.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/assets.hpp"
@@ -10,7 +11,9 @@ namespace engine {
 
 Sprite::Sprite(double x_, double y_) : Object(x_, y_) {}
 
-Sprite::Sprite(double x_, double y_, const std::string& graphicPath) : Object(x_, y_) { loadGraphic(graphicPath); }
+Sprite::Sprite(double x_, double y_, const std::string& graphicPath) : Object(x_, y_) {
+  loadGraphic(graphicPath);
+}
 
 Sprite& Sprite::loadGraphic(const std::string& path, bool animated, int fw, int fh) {
   return loadTexture(Assets::instance().image(path), animated, fw, fh);
@@ -80,12 +83,26 @@ void Sprite::update(double elapsed) {
 void Sprite::draw(Renderer& renderer) {
   if (!visible || !exists || !graphic_ || alpha <= 0) return;
   const Point p = screenPosition(renderer.camera());
+  if (graphic_->solidColor && angle == 0) {
+    // One colour: a filled rectangle, far cheaper than a scaled picture.
+    const Color c = *graphic_->solidColor;
+    const double sx = std::abs(scale.x), sy = std::abs(scale.y);
+    const double w = frameWidth * sx, h = frameHeight * sy;
+    const double left = p.x - offset.x + origin.x * (1 - sx), top = p.y - offset.y + origin.y * (1 - sy);
+    const auto channel = [](std::uint8_t a, std::uint8_t b) { return static_cast<Color>(a * b / 255); };
+    const auto a = static_cast<Color>(std::clamp(alphaOf(c) * alpha, 0.0, 255.0) + 0.5);
+    const Color fill = (a << 24) | (channel(redOf(c), redOf(color)) << 16) |
+                       (channel(greenOf(c), greenOf(color)) << 8) | channel(blueOf(c), blueOf(color));
+    renderer.fillRect({left, top, w, h}, fill);
+    return;
+  }
   Renderer::DrawParams d;
   const int cols = frameWidth > 0 ? graphic_->width() / frameWidth : 1;
   const int frame = animation.frameIndex();
   if (cols > 0 && frameWidth > 0 && frameHeight > 0 && frame < numFrames() && !graphic_->placeholder) {
-    d.source = {static_cast<double>((frame % cols) * frameWidth), static_cast<double>((frame / cols) * frameHeight),
-                static_cast<double>(frameWidth), static_cast<double>(frameHeight)};
+    d.source = {static_cast<double>((frame % cols) * frameWidth),
+                static_cast<double>((frame / cols) * frameHeight), static_cast<double>(frameWidth),
+                static_cast<double>(frameHeight)};
   } else {
     d.source = {0, 0, static_cast<double>(std::min(frameWidth, graphic_->width())),
                 static_cast<double>(std::min(frameHeight, graphic_->height()))};

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "engine/types.hpp"
 
 struct SDL_Texture;
 
@@ -21,6 +24,8 @@ class Texture {
   const std::string& key() const { return key_; }
   // True for the stand-in drawn when a picture could not be loaded.
   bool placeholder = false;
+  // Set for a picture of one colour: it is drawn as a filled rectangle.
+  std::optional<Color> solidColor;
 
  private:
   SDL_Texture* texture_;
