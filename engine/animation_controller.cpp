@@ -50,7 +50,9 @@ void AnimationController::play(const std::string& name, bool force, bool reverse
   showCurrent();
 }
 
-void AnimationController::pause() { paused_ = true; }
+void AnimationController::pause() {
+  paused_ = true;
+}
 
 void AnimationController::resume() {
   if (current_ >= 0) paused_ = false;
@@ -69,8 +71,12 @@ const Animation* AnimationController::current() const {
   return current_ >= 0 ? &animations_[static_cast<std::size_t>(current_)] : nullptr;
 }
 
-bool AnimationController::flipX() const { return current_ >= 0 && current()->flipX; }
-bool AnimationController::flipY() const { return current_ >= 0 && current()->flipY; }
+bool AnimationController::flipX() const {
+  return current_ >= 0 && current()->flipX;
+}
+bool AnimationController::flipY() const {
+  return current_ >= 0 && current()->flipY;
+}
 
 void AnimationController::setCurFrameIndex(int index) {
   if (current_ < 0) return;
@@ -80,7 +86,9 @@ void AnimationController::setCurFrameIndex(int index) {
   showCurrent();
 }
 
-void AnimationController::setFrameIndex(int sheetFrame) { frameIndex_ = sheetFrame; }
+void AnimationController::setFrameIndex(int sheetFrame) {
+  frameIndex_ = sheetFrame;
+}
 
 void AnimationController::showCurrent() {
   if (const Animation* a = current()) frameIndex_ = a->frames[static_cast<std::size_t>(curIndex_)];

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-Basic::~Basic() { Game::releaseOwner(this); }
+Basic::~Basic() {
+  Game::releaseOwner(this);
+}
 
 void Basic::update(double) {}
 void Basic::draw(Renderer&) {}

@@ -45,8 +45,8 @@ void Camera::follow(Object* target, FollowStyle style, double) {
   }
 }
 
-void Camera::setScrollBounds(std::optional<double> minX, std::optional<double> maxX, std::optional<double> minY,
-                             std::optional<double> maxY) {
+void Camera::setScrollBounds(std::optional<double> minX, std::optional<double> maxX,
+                             std::optional<double> minY, std::optional<double> maxY) {
   minX_ = minX;
   maxX_ = maxX;
   minY_ = minY;

@@ -31,7 +31,9 @@ class Camera {
   void shake(double intensity = 0.05, double duration = 0.5, bool force = true);
   bool shaking() const { return shakeDuration_ > 0; }
 
-  Rect viewRect() const { return {scroll.x, scroll.y, static_cast<double>(width), static_cast<double>(height)}; }
+  Rect viewRect() const {
+    return {scroll.x, scroll.y, static_cast<double>(width), static_cast<double>(height)};
+  }
   const std::optional<Rect>& deadzone() const { return deadzone_; }
   Point shakeOffset() const { return shakeOffset_; }
 

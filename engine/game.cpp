@@ -8,11 +8,11 @@
 #include "engine/assets.hpp"
 #include "engine/collision.hpp"
 #include "engine/input.hpp"
+#include "engine/mouse.hpp"
 #include "engine/renderer.hpp"
 #include "engine/save_slot.hpp"
 #include "engine/sound_system.hpp"
 #include "engine/text_button.hpp"
-#include "engine/mouse.hpp"
 
 namespace engine {
 
@@ -47,7 +47,9 @@ Game::~Game() {
   if (current == this) current = nullptr;
 }
 
-Game* Game::instance() { return current; }
+Game* Game::instance() {
+  return current;
+}
 
 void Game::releaseOwner(const void* owner) {
   if (!current) return;
@@ -55,10 +57,18 @@ void Game::releaseOwner(const void* owner) {
   current->tweens_.cancelOwner(owner);
 }
 
-Renderer& Game::renderer() { return app_.renderer(); }
-Input& Game::input() { return app_.input(); }
-SoundSystem& Game::sound() { return app_.sound(); }
-Assets& Game::assets() { return app_.assets(); }
+Renderer& Game::renderer() {
+  return app_.renderer();
+}
+Input& Game::input() {
+  return app_.input();
+}
+SoundSystem& Game::sound() {
+  return app_.sound();
+}
+Assets& Game::assets() {
+  return app_.assets();
+}
 
 void Game::start() {
   if (state_ || !config_.initialState) return;
@@ -107,9 +117,10 @@ void Game::step() {
   applySwitch();
   Input& in = input();
   in.update();
-  sound().handleVolumeKeys(in.keyboard().justReleased(Key::ZERO) || in.keyboard().justReleased(Key::NUMPAD_ZERO),
-                           in.keyboard().justReleased(Key::PLUS) || in.keyboard().justReleased(Key::NUMPAD_PLUS),
-                           in.keyboard().justReleased(Key::MINUS) || in.keyboard().justReleased(Key::NUMPAD_MINUS));
+  sound().handleVolumeKeys(
+      in.keyboard().justReleased(Key::ZERO) || in.keyboard().justReleased(Key::NUMPAD_ZERO),
+      in.keyboard().justReleased(Key::PLUS) || in.keyboard().justReleased(Key::NUMPAD_PLUS),
+      in.keyboard().justReleased(Key::MINUS) || in.keyboard().justReleased(Key::NUMPAD_MINUS));
   sound().update(STEP);
   timers_.update(STEP);
   tweens_.update(STEP);

@@ -35,7 +35,8 @@ class TypedGroup : public Basic {
   }
   // Lists a member that someone else owns (it must outlive this group's use of it).
   T* addRef(T* member) {
-    if (member && std::find(members_.begin(), members_.end(), member) == members_.end()) members_.push_back(member);
+    if (member && std::find(members_.begin(), members_.end(), member) == members_.end())
+      members_.push_back(member);
     return member;
   }
   template <class U, class... Args>

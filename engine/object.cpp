@@ -10,7 +10,9 @@ namespace engine {
 
 Object::Object(double x_, double y_, double w, double h) : x(x_), y(y_), width(w), height(h), last{x_, y_} {}
 
-Object::~Object() { flickerTimer_.cancel(); }
+Object::~Object() {
+  flickerTimer_.cancel();
+}
 
 void Object::update(double elapsed) {
   last = {x, y};
@@ -40,7 +42,8 @@ double computeVelocity(double v, double accel, double dragAmount, double maxV, d
 
 void Object::updateMotion(double elapsed) {
   // Half the change before moving, half after: exact for constant acceleration.
-  double dv = 0.5 * (computeVelocity(velocity.x, acceleration.x, drag.x, maxVelocity.x, elapsed) - velocity.x);
+  double dv =
+      0.5 * (computeVelocity(velocity.x, acceleration.x, drag.x, maxVelocity.x, elapsed) - velocity.x);
   velocity.x += dv;
   x += velocity.x * elapsed;
   velocity.x += dv;
@@ -101,7 +104,9 @@ void Object::flicker(double duration, double interval, bool endVisibility, bool 
       loops);
 }
 
-bool Object::isFlickering() const { return flickerTimer_.active(); }
+bool Object::isFlickering() const {
+  return flickerTimer_.active();
+}
 
 void Object::stopFlickering() {
   if (!flickerTimer_.active()) return;

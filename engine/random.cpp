@@ -16,7 +16,9 @@ void Random::seed(std::uint64_t seed) {
   initialSeed_ = seed;
 }
 
-std::uint64_t Random::next() { return engine_(); }
+std::uint64_t Random::next() {
+  return engine_();
+}
 
 int Random::intBetween(int a, int b) {
   if (a > b) std::swap(a, b);
@@ -41,6 +43,8 @@ double Random::floatBetween(double a, double b) {
   }
 }
 
-bool Random::chance(double percent) { return floatBetween(0.0, 100.0) < percent; }
+bool Random::chance(double percent) {
+  return floatBetween(0.0, 100.0) < percent;
+}
 
 }  // namespace engine

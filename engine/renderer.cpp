@@ -46,9 +46,10 @@ void Renderer::drawTexture(const Texture& texture, const DrawParams& p) {
   }
   SDL_SetTextureAlphaMod(raw, alphaMod);
   SDL_SetTextureColorMod(raw, redOf(p.tint), greenOf(p.tint), blueOf(p.tint));
-  const SDL_Rect src{static_cast<int>(p.source.x), static_cast<int>(p.source.y), static_cast<int>(p.source.width),
-                     static_cast<int>(p.source.height)};
-  const SDL_FRect dst{static_cast<float>(dx), static_cast<float>(dy), static_cast<float>(w), static_cast<float>(h)};
+  const SDL_Rect src{static_cast<int>(p.source.x), static_cast<int>(p.source.y),
+                     static_cast<int>(p.source.width), static_cast<int>(p.source.height)};
+  const SDL_FRect dst{static_cast<float>(dx), static_cast<float>(dy), static_cast<float>(w),
+                      static_cast<float>(h)};
   int flip = SDL_FLIP_NONE;
   if (p.flipX != (p.scaleX < 0)) flip |= SDL_FLIP_HORIZONTAL;
   if (p.flipY != (p.scaleY < 0)) flip |= SDL_FLIP_VERTICAL;
@@ -71,7 +72,9 @@ void Renderer::fillRect(const Rect& rect, Color color) {
   ++drawCalls_;
 }
 
-void Renderer::flush() { SDL_RenderFlush(renderer_); }
+void Renderer::flush() {
+  SDL_RenderFlush(renderer_);
+}
 
 void Renderer::clear(Color color) {
   SDL_SetRenderDrawColor(renderer_, redOf(color), greenOf(color), blueOf(color), 255);
@@ -163,8 +166,8 @@ bool Renderer::savePng(const std::string& path, int width, int height) {
   // cleared black, so they start out that way here.
   std::vector<Uint32> pixels(static_cast<std::size_t>(width) * height, 0xFF000000u);
   if (!readPixels(width, height, pixels.data())) return false;
-  SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4,
+                                                      SDL_PIXELFORMAT_ARGB8888);
   if (!s) return false;
   const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
   SDL_FreeSurface(s);

@@ -25,11 +25,11 @@ class Renderer {
   SDL_Renderer* raw() const { return renderer_; }
 
   struct DrawParams {
-    Rect source;            // region of the texture
-    double x = 0, y = 0;    // top-left on screen, before scaling about the origin
+    Rect source;          // region of the texture
+    double x = 0, y = 0;  // top-left on screen, before scaling about the origin
     double scaleX = 1, scaleY = 1;
     double originX = 0, originY = 0;  // pivot for scale and rotation, in source pixels
-    double angle = 0;       // degrees, clockwise
+    double angle = 0;                 // degrees, clockwise
     bool flipX = false, flipY = false;
     double alpha = 1;
     Color tint = colors::WHITE;

@@ -18,7 +18,8 @@ class Sprite : public Object {
 
   // Loads a picture from the asset cache; with animated, cut it into frames of
   // frameWidth x frameHeight (0 means square frames of the picture's height).
-  Sprite& loadGraphic(const std::string& path, bool animated = false, int frameWidth = 0, int frameHeight = 0);
+  Sprite& loadGraphic(const std::string& path, bool animated = false, int frameWidth = 0,
+                      int frameHeight = 0);
   Sprite& loadTexture(std::shared_ptr<Texture> texture, bool animated = false, int frameWidth = 0,
                       int frameHeight = 0);
   Sprite& makeGraphic(int w, int h, Color color = colors::WHITE);

@@ -7,8 +7,8 @@ namespace engine {
 SubState::SubState(Color bg) : bgColor(bg) {}
 
 void SubState::draw(Renderer& renderer) {
-  renderer.fillRect({0, 0, static_cast<double>(renderer.viewWidth()), static_cast<double>(renderer.viewHeight())},
-                    bgColor);
+  renderer.fillRect(
+      {0, 0, static_cast<double>(renderer.viewWidth()), static_cast<double>(renderer.viewHeight())}, bgColor);
   State::draw(renderer);
 }
 

@@ -27,8 +27,9 @@ Tilemap& Tilemap::loadMapFromArray(const std::vector<int>& data, int w, int h, c
   return *this;
 }
 
-Tilemap& Tilemap::loadMapFrom2DArray(const std::vector<std::vector<int>>& rows, const std::string& tileGraphic,
-                                     int tw, int th, int startingIndex, int drawIndex, int collideIndex) {
+Tilemap& Tilemap::loadMapFrom2DArray(const std::vector<std::vector<int>>& rows,
+                                     const std::string& tileGraphic, int tw, int th, int startingIndex,
+                                     int drawIndex, int collideIndex) {
   const int h = static_cast<int>(rows.size());
   const int w = h > 0 ? static_cast<int>(rows[0].size()) : 0;
   std::vector<int> flat;
@@ -39,8 +40,8 @@ Tilemap& Tilemap::loadMapFrom2DArray(const std::vector<std::vector<int>>& rows, 
 }
 
 Tilemap& Tilemap::loadMapFromPicture(const std::string& mapPicture, const std::vector<Color>& colorMap,
-                                     const std::string& tileGraphic, int tw, int th, int startingIndex, int drawIndex,
-                                     int collideIndex) {
+                                     const std::string& tileGraphic, int tw, int th, int startingIndex,
+                                     int drawIndex, int collideIndex) {
   std::vector<int> values;
   int w = 0, h = 0;
   if (const Assets::Pixels* px = Assets::instance().pixels(mapPicture)) {
@@ -70,8 +71,10 @@ void Tilemap::finishLoad(const std::string& tileGraphic, int tw, int th, int sta
   sheetColumns_ = sheet_ ? std::max(1, sheet_->width() / tileWidth_) : 1;
   int maxValue = 0;
   for (int v : data_) maxValue = std::max(maxValue, v);
-  const int sheetTiles = sheet_ && !sheet_->placeholder ? sheetColumns_ * std::max(1, sheet_->height() / tileHeight_) : 0;
-  collisions_.assign(static_cast<std::size_t>(std::max({maxValue + 1, sheetTiles + startingIndex, 1})), dir::NONE);
+  const int sheetTiles =
+      sheet_ && !sheet_->placeholder ? sheetColumns_ * std::max(1, sheet_->height() / tileHeight_) : 0;
+  collisions_.assign(static_cast<std::size_t>(std::max({maxValue + 1, sheetTiles + startingIndex, 1})),
+                     dir::NONE);
   for (std::size_t v = 0; v < collisions_.size(); ++v)
     collisions_[v] = static_cast<int>(v) >= collideIndex ? dir::ANY : dir::NONE;
   width = static_cast<double>(widthInTiles_) * tileWidth_;
@@ -123,18 +126,22 @@ std::vector<int> Tilemap::getTileInstances(int value) const {
 
 int Tilemap::getTileCollisions(int value) const {
   if (value < 0) return dir::NONE;
-  if (value >= static_cast<int>(collisions_.size())) return collisions_.empty() ? dir::NONE : collisions_.back();
+  if (value >= static_cast<int>(collisions_.size()))
+    return collisions_.empty() ? dir::NONE : collisions_.back();
   return collisions_[static_cast<std::size_t>(value)];
 }
 
 void Tilemap::setTileProperties(int value, int allowCollisions_, int range) {
   if (value < 0 || range < 1) return;
   const auto needed = static_cast<std::size_t>(value + range);
-  if (collisions_.size() < needed) collisions_.resize(needed, collisions_.empty() ? dir::NONE : collisions_.back());
+  if (collisions_.size() < needed)
+    collisions_.resize(needed, collisions_.empty() ? dir::NONE : collisions_.back());
   for (int v = value; v < value + range; ++v) collisions_[static_cast<std::size_t>(v)] = allowCollisions_;
 }
 
-bool Tilemap::isSolidIndex(int index) const { return getTileCollisions(getTileByIndex(index)) != dir::NONE; }
+bool Tilemap::isSolidIndex(int index) const {
+  return getTileCollisions(getTileByIndex(index)) != dir::NONE;
+}
 
 bool Tilemap::ray(Point start, Point end, Point* hit) const {
   // Walks the cells the segment passes through, in order.

@@ -20,13 +20,13 @@ class Tilemap : public Object {
 
   // Loads row-major data of widthInTiles columns.
   Tilemap& loadMapFromArray(const std::vector<int>& data, int widthInTiles, int heightInTiles,
-                            const std::string& tileGraphic, int tileWidth, int tileHeight, int startingIndex = 0,
-                            int drawIndex = 1, int collideIndex = 1);
+                            const std::string& tileGraphic, int tileWidth, int tileHeight,
+                            int startingIndex = 0, int drawIndex = 1, int collideIndex = 1);
   // One pixel per cell; a pixel's RGB (alpha ignored) is looked up in the
   // colour list, its position there is the tile value (0 when absent).
   Tilemap& loadMapFromPicture(const std::string& mapPicture, const std::vector<Color>& colorMap,
-                              const std::string& tileGraphic, int tileWidth, int tileHeight, int startingIndex = 0,
-                              int drawIndex = 1, int collideIndex = 1);
+                              const std::string& tileGraphic, int tileWidth, int tileHeight,
+                              int startingIndex = 0, int drawIndex = 1, int collideIndex = 1);
   // Matrix indexed [row][column].
   Tilemap& loadMapFrom2DArray(const std::vector<std::vector<int>>& rows, const std::string& tileGraphic,
                               int tileWidth, int tileHeight, int startingIndex = 0, int drawIndex = 1,
@@ -68,8 +68,8 @@ class Tilemap : public Object {
   int lastDrawnTiles() const { return lastDrawn_; }
 
  private:
-  void finishLoad(const std::string& tileGraphic, int tileWidth, int tileHeight, int startingIndex, int drawIndex,
-                  int collideIndex);
+  void finishLoad(const std::string& tileGraphic, int tileWidth, int tileHeight, int startingIndex,
+                  int drawIndex, int collideIndex);
 
   std::vector<int> data_;
   std::vector<int> collisions_;  // per tile value

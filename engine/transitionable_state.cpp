@@ -21,7 +21,9 @@ void TransitionableState::create() {
   }
 }
 
-void TransitionableState::finishTransIn() { closeSubState(); }
+void TransitionableState::finishTransIn() {
+  closeSubState();
+}
 
 void TransitionableState::startOutro(std::function<void()> onOutroComplete) {
   if (!hasTransOut()) {

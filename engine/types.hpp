@@ -19,7 +19,9 @@ struct Rect {
   bool overlaps(const Rect& o) const {
     return o.x + o.width > x && o.x < x + width && o.y + o.height > y && o.y < y + height;
   }
-  bool contains(double px, double py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+  bool contains(double px, double py) const {
+    return px >= x && px < x + width && py >= y && py < y + height;
+  }
 };
 
 // 0xAARRGGBB
@@ -30,10 +32,18 @@ constexpr Color WHITE = 0xFFFFFFFF;
 constexpr Color TRANSPARENT = 0x00000000;
 }  // namespace colors
 
-inline constexpr std::uint8_t alphaOf(Color c) { return static_cast<std::uint8_t>(c >> 24); }
-inline constexpr std::uint8_t redOf(Color c) { return static_cast<std::uint8_t>(c >> 16); }
-inline constexpr std::uint8_t greenOf(Color c) { return static_cast<std::uint8_t>(c >> 8); }
-inline constexpr std::uint8_t blueOf(Color c) { return static_cast<std::uint8_t>(c); }
+inline constexpr std::uint8_t alphaOf(Color c) {
+  return static_cast<std::uint8_t>(c >> 24);
+}
+inline constexpr std::uint8_t redOf(Color c) {
+  return static_cast<std::uint8_t>(c >> 16);
+}
+inline constexpr std::uint8_t greenOf(Color c) {
+  return static_cast<std::uint8_t>(c >> 8);
+}
+inline constexpr std::uint8_t blueOf(Color c) {
+  return static_cast<std::uint8_t>(c);
+}
 
 // Facing and collision direction flags.
 namespace dir {

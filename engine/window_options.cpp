@@ -33,8 +33,8 @@ class Regex {
   // Captured groups of a whole-subject match, or nothing.
   std::optional<std::vector<std::string>> match(const std::string& subject) const {
     if (!code_ || !data_) return std::nullopt;
-    const int rc = pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, 0, data_,
-                               nullptr);
+    const int rc = pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0, 0,
+                               data_, nullptr);
     if (rc <= 0) return std::nullopt;
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data_);
     std::vector<std::string> groups;

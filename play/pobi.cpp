@@ -26,7 +26,8 @@ bool held(const engine::ActionDigital* action) {
 
 double stepSpeed() {
   // An old save may lack the key: Pobi must still walk, at the normal speed.
-  if (!::Game::data || !::Game::data->has("speed") || ::Game::data->get("speed").isNull()) return Pobi::STEP_SPEED;
+  if (!::Game::data || !::Game::data->has("speed") || ::Game::data->get("speed").isNull())
+    return Pobi::STEP_SPEED;
   return ::Game::data->get("speed").toFloat() * Pobi::STEP_SPEED;
 }
 

@@ -14,7 +14,9 @@ namespace {
 void playSelect() {
   if (auto* game = engine::Game::instance()) game->sound().play(ControllerMenuOverlay::SELECT_SOUND);
 }
-bool fired(const engine::ActionDigital* a) { return a && a->triggered; }
+bool fired(const engine::ActionDigital* a) {
+  return a && a->triggered;
+}
 }  // namespace
 
 ControllerMenuOverlay::ControllerMenuOverlay() {

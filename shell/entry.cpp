@@ -8,4 +8,6 @@ __attribute__((visibility("default"))) std::int32_t NvOptimusEnablement = 1;
 __attribute__((visibility("default"))) std::int32_t AmdPowerXpressRequestHighPerformance = 1;
 }
 
-int main(int argc, char** argv) { return ApplicationMain::main(argc, argv); }
+int main(int argc, char** argv) {
+  return ApplicationMain::main(argc, argv);
+}

@@ -5,7 +5,9 @@
 
 #include "engine/text.hpp"
 
-Preloader::Preloader() { minDisplayTime = 0; }
+Preloader::Preloader() {
+  minDisplayTime = 0;
+}
 
 namespace {
 engine::Text* makeLine(engine::Group& parent, int size, int stageWidth, double y) {

@@ -32,7 +32,8 @@ TitleState::~TitleState() = default;
 void TitleState::create() {
   engine::TransitionableState::create();
 
-  const std::vector<engine::Color> colorMap = {0x000000, 0xFF6600, 0x808080, 0x606060, 0x404040, 0x202020, 0xFF0000};
+  const std::vector<engine::Color> colorMap = {0x000000, 0xFF6600, 0x808080, 0x606060,
+                                               0x404040, 0x202020, 0xFF0000};
   walls->loadMapFromPicture(MAP, colorMap, TILES, CELL, CELL, 0, 0, 1);
   add(std::move(wallsOwned_));
 
@@ -64,8 +65,8 @@ void TitleState::create() {
   });
   menuButton->setPosition(W * 0.5 - menuButton->width / 2, H * 0.5 - menuButton->height * 0.5 + 256);
 
-  engine::Game::instance()->timers().start(
-      this, engine::Random::global().floatBetween(0.5, 2.0), [this](engine::Timer) { startNewPath(); });
+  engine::Game::instance()->timers().start(this, engine::Random::global().floatBetween(0.5, 2.0),
+                                           [this](engine::Timer) { startNewPath(); });
 
   auto overlay = std::make_unique<ControllerMenuOverlay>();
   const int play = overlay->addButtonElement(playButton);
@@ -109,8 +110,8 @@ void TitleState::startNewPath() {
 }
 
 void TitleState::onPathEnd() {
-  engine::Game::instance()->timers().start(
-      this, engine::Random::global().floatBetween(0.5, 2.0), [this](engine::Timer) { startNewPath(); });
+  engine::Game::instance()->timers().start(this, engine::Random::global().floatBetween(0.5, 2.0),
+                                           [this](engine::Timer) { startNewPath(); });
 }
 
 void TitleState::onPlay() {

@@ -70,7 +70,8 @@ TEST(StateOverlayTest, OnlyTheLastOverlayAskedForInOneStepOpens) {
   screen.toOpen.push_back(std::make_unique<LoggingOverlay>(log, "first"));
   screen.toOpen.push_back(std::make_unique<LoggingOverlay>(log, "second"));
   screen.tryUpdate(DT);
-  EXPECT_EQ(log.events, (std::vector<std::string>{"screen.update", "first.destroyed", "second.create", "second.update"}));
+  EXPECT_EQ(log.events,
+            (std::vector<std::string>{"screen.update", "first.destroyed", "second.create", "second.update"}));
 }
 
 TEST(StateOverlayTest, CloseCallbackRunsOneStepAfterCloseAndScreenResumesThen) {

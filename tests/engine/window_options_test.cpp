@@ -26,12 +26,12 @@ TEST(WindowOptionsTest, BooleansAreTrueOnlyForExactlyTrue) {
 }
 
 TEST(WindowOptionsTest, EveryOptionReachesItsAttribute) {
-  const auto a = applied({"--window-allow-high-dpi=false", "--window-always-on-top=true", "--window-antialiasing=4",
-                          "--window-background=0xFF00FF", "--window-borderless=true", "--window-colorDepth=16",
-                          "--window-depth=false", "--window-hardware=false", "--window-hidden=true",
-                          "--window-maximized=true", "--window-minimized=true", "--window-renderer=software",
-                          "--window-render-version=3", "--window-stencil-buffer=false", "--window-vsync=false",
-                          "--window-x=10", "--window-y=-20"});
+  const auto a = applied(
+      {"--window-allow-high-dpi=false", "--window-always-on-top=true", "--window-antialiasing=4",
+       "--window-background=0xFF00FF", "--window-borderless=true", "--window-colorDepth=16",
+       "--window-depth=false", "--window-hardware=false", "--window-hidden=true", "--window-maximized=true",
+       "--window-minimized=true", "--window-renderer=software", "--window-render-version=3",
+       "--window-stencil-buffer=false", "--window-vsync=false", "--window-x=10", "--window-y=-20"});
   EXPECT_FALSE(a.allowHighDPI);
   EXPECT_TRUE(a.alwaysOnTop);
   EXPECT_EQ(a.context.antialiasing, 4);
@@ -61,9 +61,9 @@ TEST(WindowOptionsTest, IntegersAndTheirOddForms) {
     const char* text;
     std::optional<int> value;
   };
-  const Case cases[] = {{"42", 42},     {"  42", 42},   {"42px", 42},      {"0x1F", 31}, {"0X1f", 31},
-                        {"-0x10", -16}, {"+7", 7},      {"abc", std::nullopt}, {"", std::nullopt},
-                        {"-", std::nullopt}};
+  const Case cases[] = {{"42", 42},         {"  42", 42},       {"42px", 42}, {"0x1F", 31},
+                        {"0X1f", 31},       {"-0x10", -16},     {"+7", 7},    {"abc", std::nullopt},
+                        {"", std::nullopt}, {"-", std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(engine::WindowOptions::parseInt(c.text), c.value) << c.text;
   EXPECT_EQ(applied({"--window-width=abc"}).width, std::nullopt);
 }

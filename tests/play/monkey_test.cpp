@@ -22,7 +22,7 @@ TEST_P(MonkeyTest, RandomPlayNeverBreaksTheGame) {
   Harness h(options);
   // The monkey has its own dice, so the game's seeded sequence stays the game's.
   engine::Random monkey(GetParam() * 7919 + 1);
-  const int keys[] = {engine::Key::UP,    engine::Key::DOWN,  engine::Key::LEFT,  engine::Key::RIGHT,
+  const int keys[] = {engine::Key::UP,    engine::Key::DOWN,  engine::Key::LEFT,   engine::Key::RIGHT,
                       engine::Key::SPACE, engine::Key::ENTER, engine::Key::ESCAPE, engine::Key::CONTROL};
   bool down[std::size(keys)] = {};
   int levelsSeen = 0;

@@ -22,8 +22,8 @@ TEST(PreloaderTest, PercentageRoundsHalfUpAndStartsEmpty) {
   Preloader p;
   p.show(1280, 720);
   EXPECT_EQ(p.progressText->text(), "");
-  const std::pair<double, const char*> cases[] = {
-      {0.0, "0%"}, {0.004, "0%"}, {0.005, "1%"}, {0.5, "50%"}, {0.995, "100%"}, {1.0, "100%"}};
+  const std::pair<double, const char*> cases[] = {{0.0, "0%"},  {0.004, "0%"},   {0.005, "1%"},
+                                                  {0.5, "50%"}, {0.995, "100%"}, {1.0, "100%"}};
   for (const auto& [fraction, shown] : cases) {
     p.update(fraction);
     EXPECT_EQ(p.progressText->text(), shown) << fraction;

@@ -18,7 +18,8 @@ namespace {
 
 constexpr int BOUND_MS = 60'000;
 
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env) {
+pid_t spawn(const std::vector<std::string>& argv,
+            const std::vector<std::pair<std::string, std::string>>& env) {
   const pid_t pid = fork();
   if (pid == 0) {
     for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
@@ -56,11 +57,15 @@ TEST(XvfbWindowTest, TitleScreenIsDrawnInARealWindowAndSigtermExitsZero) {
   ASSERT_TRUE(fs::exists(socket));
 
   const fs::path shot = dir / "window.png";
-  const pid_t game = spawn({std::string(POBI_GAME_DIR) + "/ThumpPobi"},
-                           {{"DISPLAY", display}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"},
-                            {"XDG_DATA_HOME", dir.string()}, {"POBI_SCREENSHOT", shot.string()},
-                            // The X and D-Bus client libraries keep allocations until exit; not ours to check here.
-                            {"ASAN_OPTIONS", "detect_leaks=0"}});
+  const pid_t game =
+      spawn({std::string(POBI_GAME_DIR) + "/ThumpPobi"},
+            {{"DISPLAY", display},
+             {"SDL_VIDEODRIVER", "x11"},
+             {"SDL_AUDIODRIVER", "dummy"},
+             {"XDG_DATA_HOME", dir.string()},
+             {"POBI_SCREENSHOT", shot.string()},
+             // The X and D-Bus client libraries keep allocations until exit; not ours to check here.
+             {"ASAN_OPTIONS", "detect_leaks=0"}});
   ASSERT_GT(game, 0);
   bool drawn = false;
   for (int waited = 0; waited < BOUND_MS && !drawn; waited += 20) {

@@ -9,7 +9,8 @@
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: %s <scene> <out.png> [extra steps]\nscenes:\n", argv[0]);
-    for (const auto& [name, scene] : shotScenes()) std::fprintf(stderr, "  %-20s %s\n", name.c_str(), scene.description.c_str());
+    for (const auto& [name, scene] : shotScenes())
+      std::fprintf(stderr, "  %-20s %s\n", name.c_str(), scene.description.c_str());
     return 2;
   }
   const auto it = shotScenes().find(argv[1]);

@@ -60,9 +60,13 @@ Harness::~Harness() {
   }
 }
 
-engine::Game& Harness::game() { return *engine::Game::instance(); }
+engine::Game& Harness::game() {
+  return *engine::Game::instance();
+}
 
-engine::State* Harness::state() { return game().state(); }
+engine::State* Harness::state() {
+  return game().state();
+}
 
 void Harness::step(int count) {
   for (int i = 0; i < count; ++i) {
