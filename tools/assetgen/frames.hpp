@@ -4,7 +4,7 @@
 
 namespace assetgen {
 
-struct SheetSpec {
+struct SheetGrid {
   std::string_view path;
   int frameW, frameH, frames;
 };
@@ -12,7 +12,7 @@ struct SheetSpec {
 // Walk sheets: rows of 8 frames, in the order down, right, left, up.
 inline constexpr int WALK_FRAMES = 8;
 
-inline constexpr SheetSpec SHEETS[] = {
+inline constexpr SheetGrid SHEETS[] = {
     {"assets/images/cave.png", 64, 64, 7},    {"assets/images/hub.png", 64, 64, 7},
     {"assets/images/pobi.png", 76, 78, 32},   {"assets/images/velka.png", 76, 78, 32},
     {"assets/images/lirrel.png", 76, 78, 32}, {"assets/images/shoon.png", 76, 78, 32},
@@ -22,8 +22,8 @@ inline constexpr SheetSpec SHEETS[] = {
     {"assets/images/ded.png", 88, 66, 4},     {"assets/images/hole.png", 64, 64, 1},
 };
 
-inline const SheetSpec* findSheet(std::string_view path) {
-  for (const SheetSpec& s : SHEETS)
+inline const SheetGrid* findSheet(std::string_view path) {
+  for (const SheetGrid& s : SHEETS)
     if (s.path == path) return &s;
   return nullptr;
 }
