@@ -99,8 +99,8 @@ bool writeContactSheet(const std::string& gameDir, const std::string& outPng) {
         sheet.at(px + xx, py + yy) = ((xx / 8 + yy / 8) % 2) ? rgb(0x55555E) : rgb(0x44444C);
     sheet.draw(it.img, px, py);
     Color grid = rgb(0xFF40C0, 0.8f);
-    const SheetGrid* grid = findSheet(it.rel);
-    int fw = grid ? grid->frameW : it.img.width(), fh = grid ? grid->frameH : it.img.height();
+    const SheetGrid* layout = findSheet(it.rel);
+    int fw = layout ? layout->frameW : it.img.width(), fh = layout ? layout->frameH : it.img.height();
     for (int yy = 0; yy <= it.img.height(); yy += fh)
       for (int xx = 0; xx < it.img.width(); ++xx)
         sheet.blend(px + xx, py + std::min(yy, it.img.height() - 1), grid);
