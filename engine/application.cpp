@@ -130,10 +130,6 @@ void Application::windowSize(int& width, int& height) const {
   if (window_) SDL_GetWindowSize(window_, &width, &height);
 }
 
-void Application::setWindowSize(int width, int height) {
-  if (window_) SDL_SetWindowSize(window_, width, height);
-}
-
 bool Application::fullscreen() const {
   return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }

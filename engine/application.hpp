@@ -45,7 +45,6 @@ class Application {
   // Game-area size drawn into the window, letterboxed.
   void setLogicalSize(int width, int height);
   void windowSize(int& width, int& height) const;
-  void setWindowSize(int width, int height);
   bool fullscreen() const;
   void setFullscreen(bool on);
   void setCursorVisible(bool visible);

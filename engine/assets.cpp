@@ -100,11 +100,6 @@ bool Assets::loadNext() {
   return next_ < entries_.size();
 }
 
-void Assets::loadAll() {
-  while (loadNext()) {
-  }
-}
-
 bool Assets::loadFor(double budgetSeconds) {
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   const Uint64 start = SDL_GetPerformanceCounter();

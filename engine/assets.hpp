@@ -55,7 +55,6 @@ class Assets {
   const std::vector<Entry>& entries() const { return entries_; }
   // Loads the next file of the library; false when nothing is left.
   bool loadNext();
-  void loadAll();
   // Loads files until the budget (seconds) is spent; false when nothing is left.
   bool loadFor(double budgetSeconds);
   bool loaded() const { return next_ >= entries_.size(); }

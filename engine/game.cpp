@@ -90,10 +90,6 @@ void Game::switchState(std::unique_ptr<State> next) {
   });
 }
 
-void Game::resetState(std::function<std::unique_ptr<State>()> factory) {
-  if (factory) requestedState_ = factory();
-}
-
 void Game::applySwitch() {
   if (!requestedState_) return;
   // Non-persistent sounds stop, timers and tweens die with the old screen.
@@ -109,8 +105,6 @@ void Game::applySwitch() {
   state_->markCreated();
   state_->create();
 }
-
-void Game::onSubStateOpened() {}
 
 void Game::step() {
   ++steps_;

@@ -50,7 +50,6 @@ class Game {
   // Constructs nothing: the caller made the next screen. The current screen
   // fades out first when it has a fade; the switch happens at the next step after it.
   void switchState(std::unique_ptr<State> next);
-  void resetState(std::function<std::unique_ptr<State>()> factory);
   State* state() const { return state_.get(); }
   bool switchPending() const { return requestedState_ != nullptr; }
 
@@ -59,9 +58,6 @@ class Game {
   // One fixed step, in order: switch, inputs, sound, timers and tweens, screens, camera.
   void step();
   void draw();
-
-  // Called when an overlay opens on a screen that does not keep updating.
-  void onSubStateOpened();
 
   int width() const { return config_.width; }
   int height() const { return config_.height; }

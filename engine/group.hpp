@@ -119,12 +119,6 @@ class TypedGroup : public Basic {
       if (m->exists && m->alive) ++c;
     return c;
   }
-  int countDead() const {
-    int c = 0;
-    for (T* m : members_)
-      if (!m->alive) ++c;
-    return c;
-  }
   T* getFirstAlive() const {
     for (T* m : members_)
       if (m->exists && m->alive) return m;

@@ -1,6 +1,5 @@
 #include "engine/state.hpp"
 
-#include "engine/game.hpp"
 #include "engine/sub_state.hpp"
 
 namespace engine {
@@ -54,9 +53,6 @@ void State::resetSubState() {
   requestSubStateReset_ = false;
   if (subState_) {
     subState_->parent_ = this;
-    if (!persistentUpdate) {
-      if (Game* g = Game::instance()) g->onSubStateOpened();
-    }
     if (!subState_->created_) {
       subState_->created_ = true;
       subState_->create();

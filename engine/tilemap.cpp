@@ -117,13 +117,6 @@ Point Tilemap::getTileCoordsByIndex(int index, bool midpoint) const {
   return p;
 }
 
-std::vector<int> Tilemap::getTileInstances(int value) const {
-  std::vector<int> out;
-  for (std::size_t i = 0; i < data_.size(); ++i)
-    if (data_[i] == value) out.push_back(static_cast<int>(i));
-  return out;
-}
-
 int Tilemap::getTileCollisions(int value) const {
   if (value < 0) return dir::NONE;
   if (value >= static_cast<int>(collisions_.size()))

@@ -49,7 +49,6 @@ class Tilemap : public Object {
   // Row-major index of the cell under a world point, -1 outside the map.
   int getTileIndexByCoords(double px, double py) const;
   Point getTileCoordsByIndex(int index, bool midpoint = true) const;
-  std::vector<int> getTileInstances(int value) const;
 
   // Collision directions of a tile value (NONE: walkable).
   int getTileCollisions(int value) const;

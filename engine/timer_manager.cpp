@@ -15,15 +15,13 @@ double sanitizeSeconds(double seconds) {
 }  // namespace
 
 Timer TimerManager::start(const void* owner, double seconds, Callback onComplete, int loops) {
-  const std::uint64_t id = nextId_++;
   Entry entry;
   entry.owner = owner;
   entry.duration = sanitizeSeconds(seconds);
   entry.loops = loops < 0 ? 1 : loops;
   entry.armedIn = updating_ ? updateSerial_ : 0;
   entry.callback = std::make_shared<const Callback>(std::move(onComplete));
-  timers_.emplace(id, std::move(entry));
-  byOwner_[owner].push_back(id);
+  const std::uint64_t id = timers_.add(std::move(entry));
   return Timer(this, id);
 }
 
@@ -34,8 +32,8 @@ void TimerManager::update(double elapsedSeconds) {
   std::vector<std::uint64_t> ids;
   ids.swap(scratch_);
   ids.clear();
-  ids.reserve(timers_.size());
-  for (const auto& [id, entry] : timers_) ids.push_back(id);
+  ids.reserve(timers_.all().size());
+  for (const auto& [id, entry] : timers_.all()) ids.push_back(id);
 
   const bool outerUpdate = !updating_;
   updating_ = true;
@@ -76,47 +74,16 @@ void TimerManager::advance(std::uint64_t id, double elapsed) {
 }
 
 void TimerManager::cancelOwner(const void* owner) {
-  auto it = byOwner_.find(owner);
-  if (it == byOwner_.end()) return;
-  const std::vector<std::uint64_t> ids = std::move(it->second);
-  byOwner_.erase(it);
-  for (std::uint64_t id : ids) timers_.erase(id);
+  timers_.eraseOwner(owner);
 }
 
 void TimerManager::clear() {
   timers_.clear();
-  byOwner_.clear();
 }
 
 std::size_t TimerManager::size() const {
-  return static_cast<std::size_t>(
-      std::count_if(timers_.begin(), timers_.end(), [](const auto& item) { return item.second.running; }));
-}
-
-TimerManager::Entry* TimerManager::find(std::uint64_t id) {
-  auto it = timers_.find(id);
-  return it == timers_.end() ? nullptr : &it->second;
-}
-
-const TimerManager::Entry* TimerManager::find(std::uint64_t id) const {
-  auto it = timers_.find(id);
-  return it == timers_.end() ? nullptr : &it->second;
-}
-
-void TimerManager::erase(std::uint64_t id) {
-  auto it = timers_.find(id);
-  if (it == timers_.end()) return;
-  auto owned = byOwner_.find(it->second.owner);
-  if (owned != byOwner_.end()) {
-    std::vector<std::uint64_t>& ids = owned->second;
-    auto pos = std::find(ids.begin(), ids.end(), id);
-    if (pos != ids.end()) {
-      *pos = ids.back();
-      ids.pop_back();
-    }
-    if (ids.empty()) byOwner_.erase(owned);
-  }
-  timers_.erase(it);
+  return static_cast<std::size_t>(std::count_if(timers_.all().begin(), timers_.all().end(),
+                                                [](const auto& item) { return item.second.running; }));
 }
 
 void TimerManager::cancel(std::uint64_t id) {

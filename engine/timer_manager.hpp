@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/owned_entries.hpp"
 #include "engine/timer.hpp"
 
 namespace engine {
@@ -59,18 +60,15 @@ class TimerManager {
     std::shared_ptr<const Callback> callback;
   };
 
-  Entry* find(std::uint64_t id);
-  const Entry* find(std::uint64_t id) const;
-  void erase(std::uint64_t id);
+  Entry* find(std::uint64_t id) { return timers_.find(id); }
+  const Entry* find(std::uint64_t id) const { return timers_.find(id); }
+  void erase(std::uint64_t id) { timers_.erase(id); }
   void cancel(std::uint64_t id);
   void reset(std::uint64_t id, double newSeconds);
   void advance(std::uint64_t id, double elapsed);
 
-  // Ordered by id, which is the start order.
-  std::map<std::uint64_t, Entry> timers_;
-  std::unordered_map<const void*, std::vector<std::uint64_t>> byOwner_;
+  OwnedEntries<Entry> timers_;
   std::vector<std::uint64_t> scratch_;
-  std::uint64_t nextId_ = 1;
   std::uint64_t updateSerial_ = 0;
   bool updating_ = false;
 };

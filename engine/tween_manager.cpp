@@ -75,7 +75,6 @@ Tween TweenManager::linearPath(const void* owner, double* x, double* y,
 
 Tween TweenManager::add(const void* owner, Entry entry, double duration, TweenOptions opts,
                         std::function<void(double)> onValue) {
-  const std::uint64_t id = nextId_++;
   entry.owner = owner;
   entry.ease = opts.ease ? opts.ease : Ease::linear;
   entry.type = opts.type;
@@ -85,8 +84,7 @@ Tween TweenManager::add(const void* owner, Entry entry, double duration, TweenOp
   entry.reversed = opts.type == TweenType::BACKWARD;
   entry.callbacks = std::make_shared<const Callbacks>(Callbacks{
       std::move(opts.onComplete), std::move(opts.onStart), std::move(opts.onUpdate), std::move(onValue)});
-  tweens_.emplace(id, std::move(entry));
-  byOwner_[owner].push_back(id);
+  const std::uint64_t id = tweens_.add(std::move(entry));
   return Tween(this, id);
 }
 
@@ -97,8 +95,8 @@ void TweenManager::update(double elapsedSeconds) {
   std::vector<std::uint64_t> ids;
   ids.swap(scratch_);
   ids.clear();
-  ids.reserve(tweens_.size());
-  for (const auto& [id, entry] : tweens_) {
+  ids.reserve(tweens_.all().size());
+  for (const auto& [id, entry] : tweens_.all()) {
     if (!entry.finished) ids.push_back(id);
   }
   for (std::uint64_t id : ids) advance(id, elapsed);
@@ -245,9 +243,7 @@ void TweenManager::notify(std::uint64_t id, const std::function<void(Tween)> Cal
 }
 
 void TweenManager::completeTweensOf(const void* owner) {
-  auto it = byOwner_.find(owner);
-  if (it == byOwner_.end()) return;
-  std::vector<std::uint64_t> ids = it->second;
+  std::vector<std::uint64_t> ids = tweens_.idsOf(owner);
   std::sort(ids.begin(), ids.end());
   for (std::uint64_t id : ids) {
     Entry* entry = find(id);
@@ -261,47 +257,16 @@ void TweenManager::completeTweensOf(const void* owner) {
 }
 
 void TweenManager::cancelOwner(const void* owner) {
-  auto it = byOwner_.find(owner);
-  if (it == byOwner_.end()) return;
-  const std::vector<std::uint64_t> ids = std::move(it->second);
-  byOwner_.erase(it);
-  for (std::uint64_t id : ids) tweens_.erase(id);
+  tweens_.eraseOwner(owner);
 }
 
 void TweenManager::clear() {
   tweens_.clear();
-  byOwner_.clear();
 }
 
 std::size_t TweenManager::size() const {
-  return static_cast<std::size_t>(
-      std::count_if(tweens_.begin(), tweens_.end(), [](const auto& item) { return !item.second.finished; }));
-}
-
-TweenManager::Entry* TweenManager::find(std::uint64_t id) {
-  auto it = tweens_.find(id);
-  return it == tweens_.end() ? nullptr : &it->second;
-}
-
-const TweenManager::Entry* TweenManager::find(std::uint64_t id) const {
-  auto it = tweens_.find(id);
-  return it == tweens_.end() ? nullptr : &it->second;
-}
-
-void TweenManager::erase(std::uint64_t id) {
-  auto it = tweens_.find(id);
-  if (it == tweens_.end()) return;
-  auto owned = byOwner_.find(it->second.owner);
-  if (owned != byOwner_.end()) {
-    std::vector<std::uint64_t>& ids = owned->second;
-    auto pos = std::find(ids.begin(), ids.end(), id);
-    if (pos != ids.end()) {
-      *pos = ids.back();
-      ids.pop_back();
-    }
-    if (ids.empty()) byOwner_.erase(owned);
-  }
-  tweens_.erase(it);
+  return static_cast<std::size_t>(std::count_if(tweens_.all().begin(), tweens_.all().end(),
+                                                [](const auto& item) { return !item.second.finished; }));
 }
 
 void TweenManager::cancel(std::uint64_t id) {

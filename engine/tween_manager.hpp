@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/owned_entries.hpp"
 #include "engine/tween.hpp"
 
 namespace engine {
@@ -110,9 +111,9 @@ class TweenManager {
 
   Tween add(const void* owner, Entry entry, double duration, TweenOptions opts,
             std::function<void(double)> onValue = {});
-  Entry* find(std::uint64_t id);
-  const Entry* find(std::uint64_t id) const;
-  void erase(std::uint64_t id);
+  Entry* find(std::uint64_t id) { return tweens_.find(id); }
+  const Entry* find(std::uint64_t id) const { return tweens_.find(id); }
+  void erase(std::uint64_t id) { tweens_.erase(id); }
   void advance(std::uint64_t id, double elapsed);
   // Reads start values and runs onStart; false when the callback dropped or finished the tween.
   bool begin(std::uint64_t id);
@@ -126,11 +127,8 @@ class TweenManager {
   void cancel(std::uint64_t id);
   void setPercent(std::uint64_t id, double value);
 
-  // Ordered by id, which is the start order.
-  std::map<std::uint64_t, Entry> tweens_;
-  std::unordered_map<const void*, std::vector<std::uint64_t>> byOwner_;
+  OwnedEntries<Entry> tweens_;
   std::vector<std::uint64_t> scratch_;
-  std::uint64_t nextId_ = 1;
 };
 
 }  // namespace engine

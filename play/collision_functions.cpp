@@ -24,10 +24,8 @@ bool CollisionFunctions::pobiBombCollisionProcess(engine::Object* pobi, engine::
 
 bool CollisionFunctions::pobiExplosionOverlapProcess(engine::Object*, engine::Object* explosion) {
   auto* e = dynamic_cast<Explosion*>(explosion);
-  // Fifteen 1/60 s fade steps leave alpha a hair above 0.5; at a quarter second the
-  // segment is half opaque and must stop hurting.
-  constexpr double ROUNDING = 1e-9;
-  return e && e->alpha > 0.5 + ROUNDING;
+  // At a quarter second the segment is half opaque and must stop hurting.
+  return e && e->alpha > 0.5 + Explosion::FADE_ROUNDING;
 }
 
 void CollisionFunctions::pobiGemOverlapNotify(engine::Object*, engine::Object* gem) {

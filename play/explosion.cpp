@@ -20,7 +20,7 @@ void Explosion::update(double elapsed) {
   GroupAwareSprite::update(elapsed);
   alpha -= FADE_PER_SECOND * elapsed;
   // Thirty 1/60 s steps must end it, whatever rounding leaves over.
-  if (alpha <= 1e-9) {
+  if (alpha <= FADE_ROUNDING) {
     alpha = 0;
     kill();
   }

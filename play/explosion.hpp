@@ -13,6 +13,8 @@ class Explosion : public GroupAwareSprite {
  public:
   static constexpr const char* PICTURE = "assets/images/explosion.png";
   static constexpr double FADE_PER_SECOND = 2.0;
+  // Steps of 1/60 s leave the faded alpha a hair off the exact value.
+  static constexpr double FADE_ROUNDING = 1e-9;
 
   // Frames of the sheet.
   static constexpr int FRAME_END_LEFT = 0;

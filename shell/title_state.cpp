@@ -65,8 +65,7 @@ void TitleState::create() {
   });
   menuButton->setPosition(W * 0.5 - menuButton->width / 2, H * 0.5 - menuButton->height * 0.5 + 256);
 
-  engine::Game::instance()->timers().start(this, engine::Random::global().floatBetween(0.5, 2.0),
-                                           [this](engine::Timer) { startNewPath(); });
+  restBeforeWalking();
 
   auto overlay = std::make_unique<ControllerMenuOverlay>();
   const int play = overlay->addButtonElement(playButton);
@@ -109,7 +108,9 @@ void TitleState::startNewPath() {
   // figure rests where it stands.
 }
 
-void TitleState::onPathEnd() {
+void TitleState::onPathEnd() { restBeforeWalking(); }
+
+void TitleState::restBeforeWalking() {
   engine::Game::instance()->timers().start(this, engine::Random::global().floatBetween(0.5, 2.0),
                                            [this](engine::Timer) { startNewPath(); });
 }

@@ -46,6 +46,9 @@ class TitleState : public engine::TransitionableState {
   ControllerMenuOverlay* menu = nullptr;
 
  private:
+  // A random rest of 0.5 to 2 s, then the next walk.
+  void restBeforeWalking();
+
   std::unique_ptr<engine::Tilemap> wallsOwned_;
   std::unique_ptr<engine::Sprite> pobiOwned_;
 };
