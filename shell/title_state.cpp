@@ -108,7 +108,9 @@ void TitleState::startNewPath() {
   // figure rests where it stands.
 }
 
-void TitleState::onPathEnd() { restBeforeWalking(); }
+void TitleState::onPathEnd() {
+  restBeforeWalking();
+}
 
 void TitleState::restBeforeWalking() {
   engine::Game::instance()->timers().start(this, engine::Random::global().floatBetween(0.5, 2.0),
