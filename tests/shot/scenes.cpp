@@ -3,12 +3,38 @@
 #include "engine/game.hpp"
 #include "engine/keyboard.hpp"
 #include "engine/tilemap.hpp"
+#include "hub/hub_state.hpp"
+#include "hub/shop_sub_state.hpp"
 #include "play/bomb.hpp"
 #include "play/play_state.hpp"
 #include "play/pobi.hpp"
 #include "play/upgrade_sub_state.hpp"
+#include "shell/game.hpp"
 #include "shell/level_transition_state.hpp"
 #include "support/harness.hpp"
+
+namespace {
+
+// A fresh record, the hub entered in the given context and its fade-in over.
+hub::HubState* enterHub(Harness& h, play::HubContext context) {
+  Game::load();
+  auto made = std::make_unique<hub::HubState>(context);
+  hub::HubState* hubState = made.get();
+  h.game().switchState(std::move(made));
+  h.stepUntil([&] { return h.state() == hubState && hubState->subState() == nullptr; }, 120);
+  return h.state() == hubState ? hubState : nullptr;
+}
+
+void openShop(Harness& h, int dice) {
+  hub::HubState* hubState = enterHub(h, play::HubContext::RESPAWN);
+  if (!hubState) return;
+  h.step(30);
+  Game::data->set("dice", engine::Value(dice));
+  hubState->openSubState(std::make_unique<hub::ShopSubState>());
+  h.step(20);
+}
+
+}  // namespace
 
 const std::map<std::string, Scene>& shotScenes() {
   static const std::map<std::string, Scene> scenes = {
@@ -56,6 +82,32 @@ const std::map<std::string, Scene>& shotScenes() {
           if (!level) return;
           level->openSubState(std::make_unique<play::UpgradeSubState>(level->upgrades));
           h.step(50);
+        }}},
+      {"hub-new-game",
+       {"the hub one second after a new game reached it",
+        [](Harness& h) {
+          enterHub(h, play::HubContext::NEW_GAME);
+          h.step(60);
+        }}},
+      {"hub-respawn",
+       {"the hub one second after a return, Pobi beside the entrance",
+        [](Harness& h) {
+          enterHub(h, play::HubContext::RESPAWN);
+          h.step(60);
+        }}},
+      {"shop", {"the shop with a new record", [](Harness& h) { openShop(h, 0); }}},
+      {"shop-dice", {"the shop with 37 dice to spend", [](Harness& h) { openShop(h, 37); }}},
+      {"hub-blast",
+       {"a bomb in the hub breaking the rock beside Pobi",
+        [](Harness& h) {
+          hub::HubState* hubState = enterHub(h, play::HubContext::RESPAWN);
+          if (!hubState) return;
+          h.step(2);
+          const int c = hubState->pobi->cellX, r = hubState->pobi->cellY;
+          hubState->tileMap->setTile(c, r - 1, 6);
+          hubState->tileMap->setTile(c - 1, r, 6);
+          h.tapKey(engine::Key::SPACE);
+          h.step(122);
         }}},
   };
   return scenes;
