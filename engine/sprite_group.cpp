@@ -58,6 +58,12 @@ void SpriteGroup::revive() {
   for (Sprite* m : members_.members()) m->revive();
 }
 
+void SpriteGroup::fitToMembers() {
+  const Rect box = bounds();
+  width = box.width;
+  height = box.height;
+}
+
 Rect SpriteGroup::bounds() const {
   if (members_.members().empty()) return {x, y, 0, 0};
   double minX = std::numeric_limits<double>::max(), minY = minX;
