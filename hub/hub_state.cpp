@@ -8,6 +8,9 @@
 #include "engine/game.hpp"
 #include "engine/sound_system.hpp"
 #include "engine/tilemap.hpp"
+#include "hub/lirrel.hpp"
+#include "hub/shoon.hpp"
+#include "hub/tavren.hpp"
 #include "play/collision_functions.hpp"
 #include "play/hole.hpp"
 #include "play/level_groups.hpp"
@@ -92,8 +95,10 @@ void HubState::create() {
   play::LevelGroups groups = first;
   groups.pobi = pobi;
 
-  // Characters come here.
-  (void)groups;
+  characterGroup->make<Shoon>(groups)->setPosition(SHOON_X, SHOON_Y);
+  lirrel = characterGroup->make<Lirrel>(groups);
+  lirrel->setPosition(LIRREL_X, LIRREL_Y);
+  characterGroup->make<Tavren>(groups)->setPosition(TAVREN_X, TAVREN_Y);
 
   game.camera().follow(pobi, engine::FollowStyle::TOPDOWN_TIGHT);
   game.camera().setScrollBoundsRect(0, 0, mapWidth, mapHeight);
@@ -142,7 +147,7 @@ void HubState::finishTransIn() {
   engine::TransitionableState::finishTransIn();
   if (context == play::HubContext::NEW_GAME) {
     Game::data->set("lirrelTalk", engine::Value(0));
-    // Lirrel's greeting opens here.
+    lirrel->interact();
   }
 }
 

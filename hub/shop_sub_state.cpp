@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "chat/character.hpp"
+#include "chat/chat_sub_state.hpp"
 #include "engine/game.hpp"
 #include "engine/sprite.hpp"
 #include "engine/text.hpp"
@@ -103,7 +105,9 @@ void ShopSubState::create() {
   const double w = gameWidth();
   const double h = gameHeight();
 
-  // Shoon's portrait goes here, bottom left.
+  // Her portrait never talks; it only blinks.
+  auto* stand = add(chat::ChatSubState::makeCharacterStand(chat::Character::SHOON));
+  stand->setPosition(-100, h - stand->height + 50);
 
   auto* title = make<engine::Text>(0, 0, 0, "Shop", TITLE_SIZE);
   title->setPosition(w * 0.5 - title->width * 0.5, 20);

@@ -25,6 +25,14 @@ hub::HubState* enterHub(Harness& h, play::HubContext context) {
   return h.state() == hubState ? hubState : nullptr;
 }
 
+// Pobi placed on the cell below a character (left of Lirrel, who has her house wall below).
+void besideCharacter(Harness& h, double x, double y) {
+  hub::HubState* hubState = enterHub(h, play::HubContext::RESPAWN);
+  if (!hubState) return;
+  hubState->pobi->reset(x, y);
+  h.step(40);
+}
+
 void openShop(Harness& h, int dice) {
   hub::HubState* hubState = enterHub(h, play::HubContext::RESPAWN);
   if (!hubState) return;
@@ -95,6 +103,22 @@ const std::map<std::string, Scene>& shotScenes() {
           enterHub(h, play::HubContext::RESPAWN);
           h.step(60);
         }}},
+      {"hub-greeting",
+       {"Lirrel's greeting half a second after a new game's fade-in",
+        [](Harness& h) {
+          Game::load();
+          h.game().switchState(std::make_unique<hub::HubState>(play::HubContext::NEW_GAME));
+          h.step(60);
+        }}},
+      {"hub-callout-lirrel",
+       {"Pobi left of Lirrel, her callout bobbing",
+        [](Harness& h) { besideCharacter(h, hub::HubState::LIRREL_X - 64, hub::HubState::LIRREL_Y); }}},
+      {"hub-callout-tavren",
+       {"Pobi below Tavren, her callout bobbing",
+        [](Harness& h) { besideCharacter(h, hub::HubState::TAVREN_X, hub::HubState::TAVREN_Y + 64); }}},
+      {"hub-callout-shoon",
+       {"Pobi below Shoon, her callout bobbing",
+        [](Harness& h) { besideCharacter(h, hub::HubState::SHOON_X, hub::HubState::SHOON_Y + 64); }}},
       {"shop", {"the shop with a new record", [](Harness& h) { openShop(h, 0); }}},
       {"shop-dice", {"the shop with 37 dice to spend", [](Harness& h) { openShop(h, 37); }}},
       {"hub-blast",
