@@ -8,6 +8,8 @@
 #include "play/pobi.hpp"
 #include "play/upgrade_sub_state.hpp"
 #include "shell/level_transition_state.hpp"
+#include "shell/settings_sub_state.hpp"
+#include "shell/title_state.hpp"
 #include "support/harness.hpp"
 
 const std::map<std::string, Scene>& shotScenes() {
@@ -55,6 +57,35 @@ const std::map<std::string, Scene>& shotScenes() {
           auto* level = h.stateAs<play::PlayState>();
           if (!level) return;
           level->openSubState(std::make_unique<play::UpgradeSubState>(level->upgrades));
+          h.step(50);
+        }}},
+      {"settings-cave",
+       {"the pause overlay over level 1, opened with Escape, with Restart",
+        [](Harness& h) {
+          h.game().switchState(std::make_unique<play::PlayState>(1));
+          h.step(30);
+          h.tapKey(engine::Key::ESCAPE);
+          h.step(10);
+        }}},
+      {"credits",
+       {"the credits over the pause overlay of the title screen",
+        [](Harness& h) {
+          h.step(5);
+          auto* title = h.stateAs<TitleState>();
+          if (!title) return;
+          title->openSubState(std::make_unique<SettingsSubState>());
+          h.step(5);
+          if (auto* settings = dynamic_cast<SettingsSubState*>(title->subState())) settings->onCredits();
+          h.step(5);
+        }}},
+      {"game-over",
+       {"the game-over overlay over level 1 with Restart shown",
+        [](Harness& h) {
+          h.game().switchState(std::make_unique<play::PlayState>(1));
+          h.step(30);
+          auto* level = h.stateAs<play::PlayState>();
+          if (!level) return;
+          level->pobi->hurt(level->pobi->health);
           h.step(50);
         }}},
   };
