@@ -29,11 +29,19 @@ void State::draw(Renderer& renderer) {
 }
 
 void State::openSubState(std::unique_ptr<SubState> subState) {
+  if (finalRequested_) return;
   requestSubStateReset_ = true;
   requestedSubState_ = std::move(subState);
 }
 
+void State::openFinalSubState(std::unique_ptr<SubState> subState) {
+  if (finalRequested_) return;
+  openSubState(std::move(subState));
+  finalRequested_ = true;
+}
+
 void State::closeSubState() {
+  if (finalRequested_) return;
   requestSubStateReset_ = true;
   requestedSubState_.reset();
 }

@@ -26,6 +26,8 @@ class State : public Group {
   void openSubState(std::unique_ptr<SubState> subState);
   void closeSubState();
   SubState* subState() const { return subState_.get(); }
+  // An overlay open or close is waiting for the end of this step's walk.
+  bool subStateRequestPending() const { return requestSubStateReset_; }
   bool created() const { return created_; }
 
   // Lets the current screen ask to leave, with its fade-out if it has one.
@@ -39,6 +41,9 @@ class State : public Group {
   friend class Game;
   friend class SubState;
   void markCreated() { created_ = true; }
+  // The screen's way out (its fade-out): no later open or close replaces it,
+  // or the switch it leads to would never come.
+  void openFinalSubState(std::unique_ptr<SubState> subState);
 
  private:
   void resetSubState();
@@ -46,6 +51,7 @@ class State : public Group {
   std::unique_ptr<SubState> subState_;
   std::unique_ptr<SubState> requestedSubState_;
   bool requestSubStateReset_ = false;
+  bool finalRequested_ = false;
   bool created_ = false;
 };
 

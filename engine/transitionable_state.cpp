@@ -35,7 +35,7 @@ void TransitionableState::startOutro(std::function<void()> onOutroComplete) {
   // The fade replaces whatever overlay is open.
   auto t = std::make_unique<Transition>(*transOut, Transition::Direction::OUT);
   t->finishCallback = std::move(onOutroComplete);
-  openSubState(std::move(t));
+  openFinalSubState(std::move(t));
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "play/collision_functions.hpp"
 #include "play/compass_pointer.hpp"
 #include "play/explosion.hpp"
+#include "play/game_over_sub_state.hpp"
 #include "play/gem.hpp"
 #include "play/hole.hpp"
 #include "play/hud.hpp"
@@ -23,6 +24,7 @@
 #include "shell/ctrl.hpp"
 #include "shell/game.hpp"
 #include "shell/level_transition_state.hpp"
+#include "shell/settings_sub_state.hpp"
 
 namespace play {
 
@@ -223,12 +225,12 @@ void PlayState::update(double elapsed) {
   if (!gameOver && !pobi->alive) {
     gameOver = true;
     engine::Game::instance()->sound().fadeOutMusic(1.0, false);
-    // TODO(level): open the game-over overlay once it exists.
+    openSubState(std::make_unique<GameOverSubState>());
   }
 
-  if (Ctrl::menu && Ctrl::menu->triggered) {
-    // TODO(level): open the settings overlay (with Restart) once it exists.
-  }
+  // An overlay already asked for in this step (game over, a chest, the way out) wins over the menu.
+  if (Ctrl::menu && Ctrl::menu->triggered && !subStateRequestPending())
+    openSubState(std::make_unique<SettingsSubState>(true));
 
   const int dice = Game::data ? Game::data->get("dice").toInt() : 0;
   hud->setValues(static_cast<int>(std::floor(pobi->health + 0.5)), dice);

@@ -12,6 +12,7 @@
 #include "shell/controller_menu_overlay.hpp"
 #include "shell/game.hpp"
 #include "shell/level_transition_state.hpp"
+#include "shell/settings_sub_state.hpp"
 
 namespace {
 constexpr double W = 1920;
@@ -61,9 +62,7 @@ void TitleState::create() {
   playButton = make<Button>("Play", [this] { onPlay(); });
   playButton->setPosition(W * 0.5 - playButton->width / 2, H * 0.5 - playButton->height / 2);
 
-  menuButton = make<Button>("Menu", [] {
-    // The settings overlay comes with its own issue; until then Menu does nothing.
-  });
+  menuButton = make<Button>("Menu", [this] { openSubState(std::make_unique<SettingsSubState>()); });
   menuButton->setPosition(W * 0.5 - menuButton->width / 2, H * 0.5 - menuButton->height * 0.5 + 256);
 
   restBeforeWalking();

@@ -15,6 +15,8 @@
 #include "play/velka.hpp"
 #include "shell/game.hpp"
 #include "shell/level_transition_state.hpp"
+#include "shell/settings_sub_state.hpp"
+#include "shell/title_state.hpp"
 #include "support/harness.hpp"
 
 namespace {
@@ -203,6 +205,35 @@ const std::map<std::string, Scene>& shotScenes() {
           h.step(40);
           talkToLine(h, *talk, 4);
           h.step(8);
+        }}},
+      {"settings-cave",
+       {"the pause overlay over level 1, opened with Escape, with Restart",
+        [](Harness& h) {
+          h.game().switchState(std::make_unique<play::PlayState>(1));
+          h.step(30);
+          h.tapKey(engine::Key::ESCAPE);
+          h.step(10);
+        }}},
+      {"credits",
+       {"the credits over the pause overlay of the title screen",
+        [](Harness& h) {
+          h.step(5);
+          auto* title = h.stateAs<TitleState>();
+          if (!title) return;
+          title->openSubState(std::make_unique<SettingsSubState>());
+          h.step(5);
+          if (auto* settings = dynamic_cast<SettingsSubState*>(title->subState())) settings->onCredits();
+          h.step(5);
+        }}},
+      {"game-over",
+       {"the game-over overlay over level 1 with Restart shown",
+        [](Harness& h) {
+          h.game().switchState(std::make_unique<play::PlayState>(1));
+          h.step(30);
+          auto* level = h.stateAs<play::PlayState>();
+          if (!level) return;
+          level->pobi->hurt(level->pobi->health);
+          h.step(50);
         }}},
   };
   return scenes;

@@ -12,6 +12,7 @@
 #include "shell/application_main.hpp"
 #include "shell/ctrl.hpp"
 #include "shell/game.hpp"
+#include "shell/settings_sub_state.hpp"
 
 #ifndef POBI_GAME_DIR
 #define POBI_GAME_DIR ""
@@ -41,6 +42,7 @@ Harness::Harness(Options options) {
   engine::SaveSlot::reset();
   Ctrl::reset();
   Game::data.reset();
+  SettingsSubState::quitOverride = [this](int code) { quitCode_ = code; };
   engine::Application::setDirectoryOverride(gameDir());
   ApplicationMain::setUp(options.args);
   injector_ = std::make_unique<InputInjector>();
@@ -52,6 +54,7 @@ Harness::~Harness() {
   ApplicationMain::tearDown();
   Ctrl::reset();
   Game::data.reset();
+  SettingsSubState::quitOverride = nullptr;
   engine::SaveSlot::reset();
   engine::Application::setDirectoryOverride("");
   if (ownDataHome_) {

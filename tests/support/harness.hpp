@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,12 @@ class Harness {
 
   static std::string gameDir();
 
+  // Quit in the pause overlay is seen here instead of ending the test's process.
+  std::optional<int> quitCode() const { return quitCode_; }
+
  private:
   std::string dataHome_;
   bool ownDataHome_ = false;
+  std::optional<int> quitCode_;
   std::unique_ptr<InputInjector> injector_;
 };
