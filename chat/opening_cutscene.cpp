@@ -5,7 +5,8 @@
 #include "engine/ease.hpp"
 #include "engine/game.hpp"
 #include "engine/sprite.hpp"
-#include "shell/level_transition_state.hpp"
+#include "hub/hub_state.hpp"
+#include "play/hub_context.hpp"
 
 namespace chat {
 
@@ -16,9 +17,9 @@ double gameHeight() {
   return game ? game->height() : 1080.0;
 }
 
-// Where a new game goes after the scene. The hub takes this place once it exists.
+// Where a new game goes after the scene.
 std::unique_ptr<engine::State> makeNewGameScreen() {
-  return std::make_unique<LevelTransitionState>(1);
+  return std::make_unique<hub::HubState>(play::HubContext::NEW_GAME);
 }
 
 }  // namespace

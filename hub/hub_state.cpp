@@ -19,6 +19,7 @@
 #include "shell/ctrl.hpp"
 #include "shell/game.hpp"
 #include "shell/level_transition_state.hpp"
+#include "shell/settings_sub_state.hpp"
 
 namespace hub {
 
@@ -128,9 +129,7 @@ void HubState::update(double elapsed) {
     engine::Game::instance()->switchState(std::make_unique<LevelTransitionState>(1));
   }
 
-  if (Ctrl::menu && Ctrl::menu->triggered) {
-    // The settings overlay (without Restart) opens here once it exists.
-  }
+  if (Ctrl::menu && Ctrl::menu->triggered) openSubState(std::make_unique<SettingsSubState>());
 
   characterGroup->sort([](engine::Basic* a, engine::Basic* b) {
     const auto* oa = dynamic_cast<engine::Object*>(a);

@@ -7,8 +7,9 @@
 #include "engine/game.hpp"
 #include "engine/record.hpp"
 #include "engine/state.hpp"
+#include "hub/hub_state.hpp"
+#include "play/hub_context.hpp"
 #include "shell/game.hpp"
-#include "shell/title_state.hpp"
 
 namespace play {
 
@@ -20,9 +21,9 @@ using chat::Talk;
 constexpr Character POBI = Character::POBI;
 constexpr Character VELKA = Character::VELKA;
 
-// Where a run without the ring ends. The hub takes this place once it exists.
+// Where a run without the ring ends.
 std::unique_ptr<engine::State> makeRespawnScreen() {
-  return std::make_unique<TitleState>();
+  return std::make_unique<hub::HubState>(HubContext::RESPAWN);
 }
 
 Talk ringTalk() {

@@ -4,7 +4,8 @@
 
 #include "engine/game.hpp"
 #include "engine/transitionable_state.hpp"
-#include "shell/title_state.hpp"
+#include "hub/hub_state.hpp"
+#include "play/hub_context.hpp"
 
 void Restart::toHub() {
   engine::Game* game = engine::Game::instance();
@@ -12,6 +13,5 @@ void Restart::toHub() {
   if (const auto* leaving = dynamic_cast<const engine::TransitionableState*>(game->state());
       leaving && leaving->exiting())
     return;
-  // A new title screen stands in for the hub until the hub exists.
-  game->switchState(std::make_unique<TitleState>());
+  game->switchState(std::make_unique<hub::HubState>(play::HubContext::RESPAWN));
 }

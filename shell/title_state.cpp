@@ -8,10 +8,11 @@
 #include "engine/sprite.hpp"
 #include "engine/text.hpp"
 #include "engine/tilemap.hpp"
+#include "hub/hub_state.hpp"
+#include "play/hub_context.hpp"
 #include "shell/button.hpp"
 #include "shell/controller_menu_overlay.hpp"
 #include "shell/game.hpp"
-#include "shell/level_transition_state.hpp"
 #include "shell/settings_sub_state.hpp"
 
 namespace {
@@ -120,8 +121,7 @@ void TitleState::restBeforeWalking() {
 void TitleState::onPlay() {
   Game::load();
   if (Game::data->get("attempts").toFloat() > 0) {
-    // Until the hub exists, a returning player goes straight into the first cave.
-    engine::Game::instance()->switchState(std::make_unique<LevelTransitionState>(1));
+    engine::Game::instance()->switchState(std::make_unique<hub::HubState>(play::HubContext::RESPAWN));
     return;
   }
   engine::Game::instance()->switchState(std::make_unique<chat::OpeningCutscene>());

@@ -15,6 +15,7 @@
 #include "engine/keyboard.hpp"
 #include "engine/save_slot.hpp"
 #include "engine/sound_system.hpp"
+#include "engine/text.hpp"
 #include "engine/tilemap.hpp"
 #include "engine/types.hpp"
 #include "hub/hub_tile_data.hpp"
@@ -23,8 +24,10 @@
 #include "play/hub_context.hpp"
 #include "play/play_state.hpp"
 #include "play/pobi.hpp"
+#include "shell/button.hpp"
 #include "shell/game.hpp"
 #include "shell/level_transition_state.hpp"
+#include "shell/settings_sub_state.hpp"
 #include "support/harness.hpp"
 
 namespace {
@@ -268,6 +271,26 @@ TEST_F(HubStateTest, CameraIsBoundToTheMap) {
   // Pobi at the respawn cell is in view.
   EXPECT_GE(hub->pobi->x, cam.scroll.x);
   EXPECT_LE(hub->pobi->x + 64, cam.scroll.x + cam.width);
+}
+
+TEST_F(HubStateTest, MenuOpensTheSettingsWithoutRestart) {
+  HubState* hub = enter(HubContext::RESPAWN);
+  ASSERT_NE(hub, nullptr);
+  waitFadeIn(hub);
+  h.step();
+  h.tapKey(engine::Key::ESCAPE);
+  auto* settings = dynamic_cast<SettingsSubState*>(hub->subState());
+  ASSERT_NE(settings, nullptr);
+  EXPECT_FALSE(settings->inCave);
+  std::vector<std::string> labels;
+  for (const Button* b : settings->buttons) labels.push_back(b->label->text());
+  EXPECT_EQ(labels, (std::vector<std::string>{"Continue", "Fullscreen", "Credits", "Quit"}));
+  // The hub is frozen underneath.
+  const double x = hub->pobi->x;
+  h.input().keyDown(engine::Key::LEFT);
+  h.step(30);
+  h.input().keyUp(engine::Key::LEFT);
+  EXPECT_DOUBLE_EQ(hub->pobi->x, x);
 }
 
 }  // namespace

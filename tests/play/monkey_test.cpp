@@ -7,6 +7,7 @@
 #include "engine/keyboard.hpp"
 #include "engine/random.hpp"
 #include "engine/tilemap.hpp"
+#include "hub/hub_state.hpp"
 #include "play/play_state.hpp"
 #include "play/pobi.hpp"
 #include "shell/game.hpp"
@@ -26,10 +27,14 @@ TEST_P(MonkeyTest, RandomPlayNeverBreaksTheGame) {
                       engine::Key::SPACE, engine::Key::ENTER, engine::Key::ESCAPE, engine::Key::CONTROL};
   bool down[std::size(keys)] = {};
   int levelsSeen = 0;
+  int hubsSeen = 0;
   play::PlayState* lastLevel = nullptr;
+  hub::HubState* lastHub = nullptr;
 
   h.tapKey(engine::Key::SPACE);  // Play
   for (int step = 0; step < 3600; ++step) {
+    // A new player wakes in the hub, far from the cave: halfway through, the monkey is carried down.
+    if (step == 1800 && levelsSeen == 0) h.game().switchState(std::make_unique<play::PlayState>(1));
     const int k = monkey.intBetween(0, static_cast<int>(std::size(keys)) - 1);
     if (monkey.chance(30)) {
       if (down[k])
@@ -57,8 +62,24 @@ TEST_P(MonkeyTest, RandomPlayNeverBreaksTheGame) {
       ASSERT_NE(Game::data, nullptr);
       EXPECT_GE(Game::data->get("dice").toFloat(), 0);
     }
+    if (auto* home = h.stateAs<hub::HubState>()) {
+      if (home != lastHub) {
+        lastHub = home;
+        ++hubsSeen;
+      }
+      const play::Pobi* pobi = home->pobi;
+      ASSERT_NE(pobi, nullptr);
+      EXPECT_GE(pobi->x, 0);
+      EXPECT_GE(pobi->y, 0);
+      EXPECT_LE(pobi->x + pobi->width, home->tileMap->width);
+      EXPECT_LE(pobi->y + pobi->height, home->tileMap->height);
+      // Nobody dies at home.
+      EXPECT_TRUE(pobi->alive);
+      EXPECT_GE(pobi->health, 1.0);
+    }
   }
-  EXPECT_GE(levelsSeen, 1) << "Play never reached a cave";
+  EXPECT_GE(hubsSeen, 1) << "Play never reached the hub";
+  EXPECT_GE(levelsSeen, 1) << "the monkey never reached a cave";
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Values(1u, 2u, 3u, 4u));

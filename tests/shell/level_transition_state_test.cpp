@@ -11,6 +11,8 @@
 #include "engine/save_slot.hpp"
 #include "engine/sound_system.hpp"
 #include "engine/text.hpp"
+#include "hub/hub_state.hpp"
+#include "play/hub_context.hpp"
 #include "play/play_state.hpp"
 #include "play/upgrades.hpp"
 #include "shell/game.hpp"
@@ -125,7 +127,7 @@ TEST_F(LevelTransitionTimelineTest, MusicPlaysOnBetweenLevels) {
   EXPECT_TRUE(sound.musicPlaying());
 }
 
-TEST(TitlePlayTest, PlayWithAttemptsLoadsTheRecordAndGoesToLevelOne) {
+TEST(TitlePlayTest, PlayWithAttemptsLoadsTheRecordAndReturnsToTheHub) {
   Harness h;
   h.step();
   auto* title = h.stateAs<TitleState>();
@@ -136,14 +138,12 @@ TEST(TitlePlayTest, PlayWithAttemptsLoadsTheRecordAndGoesToLevelOne) {
   engine::SaveSlot::game().data()->set(Game::SLOT_KEY, saved);
   title->onPlay();
   EXPECT_EQ(Game::data, saved);
-  EXPECT_NE(Game::data, nullptr);
-  h.step();
-  auto* screen = h.stateAs<LevelTransitionState>();
-  ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(screen->levelNumber, 1);
-  EXPECT_EQ(screen->size, 1);
-  EXPECT_EQ(screen->upgrades, nullptr);
-  EXPECT_EQ(screen->title->text(), "Level 1");
+  // The hub was built at once: this return is counted before the title fades out.
+  EXPECT_DOUBLE_EQ(saved->get("attempts").toFloat(), 3.0);
+  ASSERT_TRUE(h.stepUntil([&] { return h.stateAs<hub::HubState>() != nullptr; }, 60));
+  auto* home = h.stateAs<hub::HubState>();
+  EXPECT_EQ(home->context, play::HubContext::RESPAWN);
+  EXPECT_DOUBLE_EQ(saved->get("attempts").toFloat(), 3.0);
 }
 
 }  // namespace
