@@ -110,6 +110,11 @@ void HubState::create() {
   add(std::move(bombGroupOwned_));
   add(std::move(characterGroupOwned_));
   add(std::move(explosionGroupOwned_));
+
+  if (greetingPending_) {
+    greetingPending_ = false;
+    finishTransIn();
+  }
 }
 
 void HubState::update(double elapsed) {
@@ -144,10 +149,14 @@ void HubState::update(double elapsed) {
 
 void HubState::finishTransIn() {
   engine::TransitionableState::finishTransIn();
-  if (context == play::HubContext::NEW_GAME) {
-    Game::data->set("lirrelTalk", engine::Value(0));
-    lirrel->interact();
+  if (context != play::HubContext::NEW_GAME) return;
+  // Without a fade-in this comes from the base create, before Lirrel exists: she speaks at its end.
+  if (!lirrel) {
+    greetingPending_ = true;
+    return;
   }
+  Game::data->set("lirrelTalk", engine::Value(0));
+  lirrel->interact();
 }
 
 }  // namespace hub

@@ -70,6 +70,7 @@ class HubState : public engine::TransitionableState {
   std::unique_ptr<engine::TypedGroup<play::Bomb>> bombGroupOwned_;
   std::unique_ptr<engine::Tilemap> tileMapOwned_;
   std::unique_ptr<play::Hole> holeOwned_;
+  bool greetingPending_ = false;
 };
 
 }  // namespace hub

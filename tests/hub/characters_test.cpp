@@ -322,6 +322,18 @@ TEST_F(HubCharactersTest, NewGameOpensTheGreetingWhenTheFadeInEnds) {
   EXPECT_DOUBLE_EQ(Game::data->get("lirrelTalk").toFloat(), 1.0);
 }
 
+TEST_F(HubCharactersTest, WithoutAFadeInTheGreetingOpensAtOnce) {
+  auto made = std::make_unique<hub::HubState>(HubContext::NEW_GAME);
+  made->transIn.reset();
+  hub::HubState* hub = made.get();
+  h.game().switchState(std::move(made));
+  ASSERT_TRUE(h.stepUntil([&] { return h.state() == hub; }, 60));
+  auto* talk = dynamic_cast<chat::ChatSubState*>(hub->subState());
+  ASSERT_NE(talk, nullptr);
+  EXPECT_EQ(talk->lines.size(), 11u);
+  EXPECT_DOUBLE_EQ(Game::data->get("lirrelTalk").toFloat(), 1.0);
+}
+
 TEST_F(HubCharactersTest, RespawnOpensNoTalkByItself) {
   hub::HubState* hub = enter(HubContext::RESPAWN);
   ASSERT_NE(hub, nullptr);
