@@ -116,6 +116,59 @@ TEST(StateOverlayTest, OverlayOpenedFromACloseCallbackStaysOpen) {
   EXPECT_NE(screen.subState(), nullptr);
 }
 
+// An overlay can open its own overlay: the one below stays frozen until the top one closes.
+TEST(StateOverlayTest, OverlayOnAnOverlayFreezesItUntilItCloses) {
+  Log log;
+  LoggingScreen screen(log);
+  auto first = std::make_unique<LoggingOverlay>(log, "a");
+  LoggingOverlay* a = first.get();
+  screen.toOpen.push_back(std::move(first));
+  screen.tryUpdate(DT);
+
+  auto second = std::make_unique<LoggingOverlay>(log, "b");
+  LoggingOverlay* b = second.get();
+  a->openSubState(std::move(second));
+  log.events.clear();
+  screen.tryUpdate(DT);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"a.update", "b.create", "b.update"}));
+  EXPECT_EQ(b->parentState(), a);
+
+  log.events.clear();
+  screen.tryUpdate(DT);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"b.update"}));
+
+  b->closeOnUpdate = true;
+  screen.tryUpdate(DT);
+  log.events.clear();
+  screen.tryUpdate(DT);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"b.destroyed"}));
+  EXPECT_EQ(a->subState(), nullptr);
+  EXPECT_EQ(screen.subState(), a);
+
+  log.events.clear();
+  screen.tryUpdate(DT);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"a.update"}));
+}
+
+// A screen's way out, once asked for, is not replaced by an overlay asked for later in the step.
+class LeavingScreen : public LoggingScreen {
+ public:
+  using LoggingScreen::LoggingScreen;
+  void leave(std::unique_ptr<engine::SubState> fade) { openFinalSubState(std::move(fade)); }
+};
+
+TEST(StateOverlayTest, WayOutIsNotReplacedByLaterRequests) {
+  Log log;
+  LeavingScreen screen(log);
+  screen.leave(std::make_unique<LoggingOverlay>(log, "fade"));
+  EXPECT_TRUE(screen.subStateRequestPending());
+  screen.openSubState(std::make_unique<LoggingOverlay>(log, "menu"));
+  screen.closeSubState();
+  screen.tryUpdate(DT);
+  EXPECT_EQ(log.events,
+            (std::vector<std::string>{"menu.destroyed", "screen.update", "fade.create", "fade.update"}));
+}
+
 TEST(TransitionTest, FadeTakesTwelveStepsThenHandsOverOneStepLater) {
   engine::TransitionData data;
   engine::Transition out(data, engine::Transition::Direction::OUT);
