@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 TEST(SpriteGroupTest, MembersFollowTheGroupHoweverItMoves) {
@@ -38,6 +40,26 @@ TEST(SpriteGroupTest, AlphaScrollFactorAndLifeReachEveryMember) {
   EXPECT_FALSE(a->exists);
   group.revive();
   EXPECT_TRUE(a->exists);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SpriteGroupSizeTest, WidthAndHeightAreTheExtentOfTheMembers) {
+  engine::SpriteGroup group(500, 500);
+  EXPECT_EQ(group.width, 0);
+  auto sized = [](double x, double y, double w, double h) {
+    auto sprite = std::make_unique<engine::Sprite>(x, y);
+    sprite->setSize(w, h);
+    return sprite;
+  };
+  group.add(sized(0, 0, 300, 400));
+  group.add(sized(250, 100, 100, 50));
+  EXPECT_DOUBLE_EQ(group.width, 350);
+  EXPECT_DOUBLE_EQ(group.height, 400);
+  group.setPosition(0, 0);
+  EXPECT_DOUBLE_EQ(group.width, 350);
 }
 
 }  // namespace
