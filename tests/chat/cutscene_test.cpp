@@ -10,6 +10,8 @@
 #include "engine/sprite.hpp"
 #include "engine/text.hpp"
 #include "engine/type_text.hpp"
+#include "hub/hub_state.hpp"
+#include "play/hub_context.hpp"
 #include "shell/level_transition_state.hpp"
 #include "shell/title_state.hpp"
 #include "support/harness.hpp"
@@ -108,10 +110,10 @@ TEST_F(CutsceneTest, HeldSkipRunsTheOpeningThroughWithPicturesWhereTheTweensEndT
   EXPECT_DOUBLE_EQ(scene->lirrel->x, 0);
   h.step();
   h.input().keyUp(engine::Key::CONTROL);
-  // Until the hub exists a new game starts at level 1.
-  auto* next = h.stateAs<LevelTransitionState>();
+  // A new game goes on in the hub.
+  auto* next = h.stateAs<hub::HubState>();
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(next->levelNumber, 1);
+  EXPECT_EQ(next->context, play::HubContext::NEW_GAME);
 }
 
 TEST_F(CutsceneTest, EndingTypesTheEndWithoutASpeaker) {

@@ -15,6 +15,8 @@
 #include "engine/state.hpp"
 #include "engine/text.hpp"
 #include "engine/transition.hpp"
+#include "hub/hub_state.hpp"
+#include "play/hub_context.hpp"
 #include "play/play_state.hpp"
 #include "play/pobi.hpp"
 #include "shell/button.hpp"
@@ -159,8 +161,8 @@ TEST(GameOverTest, RestartByButtonOrByActionLeavesTheCave) {
     h.step();
     EXPECT_NE(dynamic_cast<engine::Transition*>(level->subState()), nullptr) << byButton;
     EXPECT_EQ(h.state(), level);
-    ASSERT_TRUE(h.stepUntil([&] { return h.stateAs<TitleState>() != nullptr; }, 30)) << byButton;
-    EXPECT_TRUE(h.stateAs<TitleState>()->hasTransIn());
+    ASSERT_TRUE(h.stepUntil([&] { return h.stateAs<hub::HubState>() != nullptr; }, 30)) << byButton;
+    EXPECT_EQ(h.stateAs<hub::HubState>()->context, play::HubContext::RESPAWN);
   }
 }
 

@@ -13,9 +13,11 @@
 #include "engine/record.hpp"
 #include "engine/save_slot.hpp"
 #include "engine/tilemap.hpp"
+#include "hub/hub_state.hpp"
 #include "play/callout.hpp"
 #include "play/compass_pointer.hpp"
 #include "play/hole.hpp"
+#include "play/hub_context.hpp"
 #include "play/play_state.hpp"
 #include "play/pobi.hpp"
 #include "shell/game.hpp"
@@ -203,11 +205,12 @@ TEST_F(VelkaLevelTest, TheFirstMeetingCountsATalkAndLeavesTheCaveWithoutTheEndin
   holdSkipUntil(
       [&] {
         sawEnding = sawEnding || h.stateAs<chat::EndingCutscene>() != nullptr;
-        return h.stateAs<TitleState>() != nullptr;
+        return h.stateAs<hub::HubState>() != nullptr;
       },
       200);
   EXPECT_FALSE(sawEnding);
-  EXPECT_NE(h.stateAs<TitleState>(), nullptr);
+  ASSERT_NE(h.stateAs<hub::HubState>(), nullptr);
+  EXPECT_EQ(h.stateAs<hub::HubState>()->context, play::HubContext::RESPAWN);
 }
 
 }  // namespace

@@ -13,8 +13,10 @@
 #include "engine/sound_system.hpp"
 #include "engine/text.hpp"
 #include "engine/transition.hpp"
+#include "hub/hub_state.hpp"
 #include "play/game_over_sub_state.hpp"
 #include "play/hole.hpp"
+#include "play/hub_context.hpp"
 #include "play/play_state.hpp"
 #include "play/pobi.hpp"
 #include "shell/application_main.hpp"
@@ -272,9 +274,8 @@ TEST(SettingsMenuTest, RestartInACaveLeavesItThroughTheFade) {
   h.step();
   EXPECT_NE(dynamic_cast<engine::Transition*>(level->subState()), nullptr);
   EXPECT_EQ(h.state(), level);
-  ASSERT_TRUE(h.stepUntil([&] { return h.stateAs<TitleState>() != nullptr; }, 30));
-  // Until the hub exists, a later title screen (one that fades in) stands in for it.
-  EXPECT_TRUE(h.stateAs<TitleState>()->hasTransIn());
+  ASSERT_TRUE(h.stepUntil([&] { return h.stateAs<hub::HubState>() != nullptr; }, 30));
+  EXPECT_EQ(h.stateAs<hub::HubState>()->context, play::HubContext::RESPAWN);
 }
 
 TEST(SettingsMenuTest, ContinueInACaveResumesIt) {
