@@ -39,6 +39,12 @@ double currentSpeed() {
   return speed.isNull() ? 1.0 : speed.toFloat();
 }
 
+// A stock count from any number a damaged record may hold, without overflow.
+int stockCount(double count) {
+  if (std::isnan(count)) return 0;
+  return static_cast<int>(std::clamp(count, -1e6, 1e6));
+}
+
 void store(const char* key, engine::Value value) {
   if (Game::data) Game::data->set(key, std::move(value));
 }
@@ -86,11 +92,11 @@ std::vector<std::unique_ptr<ShopLine>> ShopSubState::makeItemLines() {
   rows.push_back(std::make_unique<ShopLine>(
       "assets/images/shop_life.png", "Extra Life", LIFE_PRICE,
       [] { store("lives", engine::Value(recordValue("lives").toFloat() + 1.0)); },
-      MAX_LIVES - recordValue("lives").toInt(), 1));
+      stockCount(MAX_LIVES - static_cast<double>(recordValue("lives").toInt())), 1));
   rows.push_back(std::make_unique<ShopLine>(
       "assets/images/shop_speed.png", "Move Speed", SPEED_PRICE,
       [] { store("speed", engine::Value(currentSpeed() + SPEED_STEP)); },
-      static_cast<int>(std::floor((MAX_SPEED - speed) / SPEED_STEP + 0.5)), 2));
+      stockCount(std::floor((MAX_SPEED - speed) / SPEED_STEP + 0.5)), 2));
   rows.push_back(std::make_unique<ShopLine>(
       "assets/images/shop_compass.png", "Compass", COMPASS_PRICE,
       [] { store("compass", engine::Value(true)); }, recordValue("compass").toInt() != 0 ? 0 : 1, 3));

@@ -113,6 +113,13 @@ TEST_F(ShopTest, StockAndSortOrderFollowTheRecord) {
        },
        {"Move Speed", "Promise Ring", "Extra Life", "Compass"},
        {2, 1, 0, 0}},
+      {"damaged numbers",
+       [](engine::Record& r) {
+         r.set("lives", Value(-2147483647 - 1));
+         r.set("speed", Value(-1e300));
+       },
+       {"Extra Life", "Move Speed", "Compass", "Promise Ring"},
+       {1000000, 1000000, 1, 1}},
       {"absent keys",
        [](engine::Record& r) {
          for (const char* k : {"lives", "speed", "compass", "ring"}) r.remove(k);
