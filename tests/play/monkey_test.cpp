@@ -33,8 +33,8 @@ TEST_P(MonkeyTest, RandomPlayNeverBreaksTheGame) {
 
   h.tapKey(engine::Key::SPACE);  // Play
   for (int step = 0; step < 3600; ++step) {
-    // A new player wakes in the hub, far from the cave: halfway through, the monkey is carried down.
-    if (step == 1800 && levelsSeen == 0) h.game().switchState(std::make_unique<play::PlayState>(1));
+    // A new player wakes in the hub, far from the cave: after twenty seconds the monkey is carried down.
+    if (step == 1200 && levelsSeen == 0) h.game().switchState(std::make_unique<play::PlayState>(1));
     const int k = monkey.intBetween(0, static_cast<int>(std::size(keys)) - 1);
     if (monkey.chance(30)) {
       if (down[k])
