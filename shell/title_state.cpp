@@ -119,6 +119,8 @@ void TitleState::restBeforeWalking() {
 }
 
 void TitleState::onPlay() {
+  // A second Play on the way out (a click and a key in one step) must not count a second return.
+  if (exiting() || engine::Game::instance()->switchPending()) return;
   Game::load();
   if (Game::data->get("attempts").toFloat() > 0) {
     engine::Game::instance()->switchState(std::make_unique<hub::HubState>(play::HubContext::RESPAWN));

@@ -50,6 +50,7 @@ TEST(WaysIntoTheHubTest, EachWayBuildsTheHubOnceInItsContext) {
          auto* title = h.stateAs<TitleState>();
          ASSERT_NE(title, nullptr);
          title->onPlay();
+         title->onPlay();
        },
        HubContext::RESPAWN},
       {"opening scene's close", 0,
