@@ -95,14 +95,14 @@ const std::map<std::string, Scene>& shotScenes() {
           h.step(12);
         }}},
       {"opening-eyes",
-       {"the opening scene with the eyelids halfway through opening",
+       {"the opening scene with the eyelids most of the way open",
         [](Harness& h) {
           h.game().switchState(std::make_unique<chat::OpeningCutscene>());
           h.step(2);
           auto* scene = h.stateAs<chat::OpeningCutscene>();
           if (!scene) return;
           talkToLine(h, *scene, 1);
-          h.step(75);
+          h.step(100);
         }}},
       {"ending",
        {"the ending scene typing \"The End\"",
