@@ -20,6 +20,7 @@ class TypedGroup : public Basic {
   TypedGroup() = default;
   ~TypedGroup() override {
     members_.clear();
+    removed_.clear();
     // Last added goes first, like a stack of children.
     while (!owned_.empty()) owned_.pop_back();
   }
@@ -43,10 +44,24 @@ class TypedGroup : public Basic {
   U* make(Args&&... args) {
     return add(std::make_unique<U>(std::forward<Args>(args)...));
   }
-  // Unlists a member; an owned one stays alive until the group goes.
+  // Unlists a member and, when the group owns it, destroys it (with its timers and tweens). While the
+  // group is walking its members (a member removing itself or another in its update or draw), an owned
+  // member lives on until the walk is over.
   void remove(T* member) {
     auto it = std::find(members_.begin(), members_.end(), member);
-    if (it != members_.end()) members_.erase(it);
+    if (it == members_.end()) return;
+    members_.erase(it);
+    auto own = std::find_if(owned_.begin(), owned_.end(), [member](const std::unique_ptr<Basic>& p) {
+      return p.get() == static_cast<Basic*>(member);
+    });
+    if (own == owned_.end()) return;
+    std::unique_ptr<Basic> gone = std::move(*own);
+    owned_.erase(own);
+    if (walking_ > 0) {
+      removed_.push_back(std::move(gone));
+    } else {
+      gone.reset();
+    }
   }
   bool contains(const T* member) const {
     return std::find(members_.begin(), members_.end(), member) != members_.end();
@@ -76,6 +91,7 @@ class TypedGroup : public Basic {
   }
 
   void update(double elapsed) override {
+    Walk walk(*this);
     // Members added during the loop wait for the next step.
     const std::size_t n = members_.size();
     for (std::size_t i = 0; i < n && i < members_.size(); ++i) {
@@ -84,6 +100,7 @@ class TypedGroup : public Basic {
     }
   }
   void draw(Renderer& renderer) override {
+    Walk walk(*this);
     for (std::size_t i = 0; i < members_.size(); ++i) {
       T* m = members_[i];
       if (m && m->exists && m->visible) m->draw(renderer);
@@ -133,8 +150,28 @@ class TypedGroup : public Basic {
   std::size_t length() const { return members_.size(); }
 
  private:
+  // Marks a walk over the members; removed members die when the outermost walk ends.
+  struct Walk {
+    explicit Walk(TypedGroup& g) : group(g) { ++group.walking_; }
+    ~Walk() {
+      if (--group.walking_ == 0) {
+        // Destroying one may remove more; take them in rounds.
+        while (!group.removed_.empty()) {
+          std::vector<std::unique_ptr<Basic>> batch = std::move(group.removed_);
+          group.removed_.clear();
+          batch.clear();
+        }
+      }
+    }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+    TypedGroup& group;
+  };
+
   std::vector<T*> members_;
   std::vector<std::unique_ptr<Basic>> owned_;
+  std::vector<std::unique_ptr<Basic>> removed_;
+  int walking_ = 0;
 };
 
 using Group = TypedGroup<Basic>;

@@ -9,6 +9,8 @@ namespace engine {
 
 // A sprite made of sprites: its members keep their place relative to it, so
 // moving the group (by setting x and y, by velocity or by a tween) moves them all.
+// Its width and height are the extent of its members; its scale draws them scaled about the middle of
+// that extent.
 class SpriteGroup : public Sprite {
  public:
   explicit SpriteGroup(double x = 0, double y = 0);
@@ -22,6 +24,7 @@ class SpriteGroup : public Sprite {
     raw->y += y;
     raw->scrollFactor = scrollFactor;
     members_.add(std::move(member));
+    fitToMembers();
     return raw;
   }
   template <class U, class... Args>
@@ -46,6 +49,8 @@ class SpriteGroup : public Sprite {
  private:
   // Moves members by however far the group went since the last sync.
   void sync();
+  // Width and height: the extent of the members.
+  void fitToMembers();
 
   TypedGroup<Sprite> members_;
   double syncedX_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/sprite.hpp"
+
 namespace engine {
 
 namespace {
@@ -71,6 +73,43 @@ Tween TweenManager::linearPath(const void* owner, double* x, double* y,
   }
   const double duration = durationFor(total, durationOrSpeed, useDuration);
   return add(owner, std::move(entry), duration, std::move(opts));
+}
+
+Tween TweenManager::tween(Sprite& target, std::vector<std::pair<TweenField, double>> targets, double duration,
+                          TweenOptions opts) {
+  std::vector<std::pair<double*, double>> fields;
+  fields.reserve(targets.size());
+  for (const auto& [field, to] : targets) {
+    double* at = nullptr;
+    switch (field) {
+      case TweenField::X:
+        at = &target.x;
+        break;
+      case TweenField::Y:
+        at = &target.y;
+        break;
+      case TweenField::SCALE_X:
+        at = &target.scale.x;
+        break;
+      case TweenField::SCALE_Y:
+        at = &target.scale.y;
+        break;
+      case TweenField::ALPHA:
+        at = &target.alpha;
+        break;
+      case TweenField::ANGLE:
+        at = &target.angle;
+        break;
+    }
+    fields.emplace_back(at, to);
+  }
+  return tween(static_cast<const Basic*>(&target), std::move(fields), duration, std::move(opts));
+}
+
+Tween TweenManager::path(Sprite& target, std::vector<std::pair<double, double>> points, double duration,
+                         TweenOptions opts) {
+  return linearPath(static_cast<const Basic*>(&target), &target.x, &target.y, std::move(points), duration,
+                    true, std::move(opts));
 }
 
 Tween TweenManager::add(const void* owner, Entry entry, double duration, TweenOptions opts,
@@ -254,6 +293,10 @@ void TweenManager::completeTweensOf(const void* owner) {
     }
     endRun(id);
   }
+}
+
+void TweenManager::completeTweensOf(const Basic& object) {
+  completeTweensOf(static_cast<const void*>(&object));
 }
 
 void TweenManager::cancelOwner(const void* owner) {

@@ -13,6 +13,12 @@
 
 namespace engine {
 
+class Basic;
+class Sprite;
+
+// The fields of a sprite a tween can change by name.
+enum class TweenField { X, Y, SCALE_X, SCALE_Y, ALPHA, ANGLE };
+
 // Runs the game's tweens inside the fixed step.
 //
 // The owner is normally the object whose fields are tweened: cancelOwner from its destructor keeps a
@@ -52,11 +58,22 @@ class TweenManager {
   Tween linearPath(const void* owner, double* x, double* y, std::vector<std::pair<double, double>> points,
                    double durationOrSpeed, bool useDuration, TweenOptions opts = {});
 
+  // Moves named fields of the sprite to their targets. The sprite owns the tween, so the tween dies with
+  // it and never writes into a sprite that is gone. Prefer this to the raw-field forms.
+  Tween tween(Sprite& target, std::vector<std::pair<TweenField, double>> targets, double duration,
+              TweenOptions opts = {});
+  // Moves the sprite's x and y along the polyline through the points (at constant speed before easing),
+  // starting on the first point; owned by the sprite like the form above.
+  Tween path(Sprite& target, std::vector<std::pair<double, double>> points, double duration,
+             TweenOptions opts = {});
+
   void update(double elapsedSeconds);
   // Ends every tween of the owner at once: a tween still waiting starts first, then each takes its end
   // values and runs onUpdate and onComplete. LOOPING and PINGPONG tweens have no end and keep running.
   // Tweens started by those callbacks are left running.
   void completeTweensOf(const void* owner);
+  // The same for the tweens a game object owns (the ones that change it).
+  void completeTweensOf(const Basic& object);
   // Drops the owner's tweens without callbacks.
   void cancelOwner(const void* owner);
   // Drops every tween without callbacks.

@@ -20,6 +20,7 @@
 #include "play/hud.hpp"
 #include "play/pobi.hpp"
 #include "play/upgrade_sub_state.hpp"
+#include "play/velka.hpp"
 #include "shell/ctrl.hpp"
 #include "shell/game.hpp"
 #include "shell/level_transition_state.hpp"
@@ -157,7 +158,12 @@ engine::Sprite* PlayState::makeHole(Map& map, int x, int y) {
     if (std::hypot(col - x, row - y) > minDistance) break;
   }
   addExclusion(map, col, row, 3);
-  // TODO(level): from level 5 on Velka waits here instead of the hole, once she exists.
+  if (size >= VELKA_LEVEL) {
+    // The end of the way down: Velka waits where the hole would be.
+    auto* velka = characterGroup->make<Velka>(groups);
+    velka->setPosition(col * CELL_SIZE, row * CELL_SIZE);
+    return velka;
+  }
   holeOwned_ = std::make_unique<Hole>();
   hole = holeOwned_.get();
   hole->reset(col * CELL_SIZE, row * CELL_SIZE);

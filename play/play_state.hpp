@@ -35,6 +35,8 @@ class PlayState : public engine::TransitionableState {
   static constexpr int CELL_SIZE = 64;
   static constexpr const char* MUSIC = "assets/music/bgm.ogg";
   static constexpr const char* TILES = "assets/images/cave.png";
+  // From this level on Velka stands in for the hole.
+  static constexpr int VELKA_LEVEL = 5;
   // The one set of cave tile rules every level hands to its sprites.
   static CaveTileData tileData;
 

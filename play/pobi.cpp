@@ -9,6 +9,7 @@
 #include "engine/sound_system.hpp"
 #include "engine/tilemap.hpp"
 #include "play/bomb.hpp"
+#include "play/interactive_sprite.hpp"
 #include "play/node_path.hpp"
 #include "play/tile_data.hpp"
 #include "shell/ctrl.hpp"
@@ -137,7 +138,14 @@ void Pobi::hitWall(engine::Object*) {
 }
 
 bool Pobi::talkToNeighbour() {
-  // No talkable characters exist in this build; they will be looked up in groups.character.
+  if (!groups.character) return false;
+  for (engine::Basic* member : groups.character->members()) {
+    auto* character = dynamic_cast<InteractiveSprite*>(member);
+    if (character && character->exists && character->nextToPobi) {
+      character->interact();
+      return true;
+    }
+  }
   return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "chat/opening_cutscene.hpp"
 #include "engine/game.hpp"
 #include "engine/random.hpp"
 #include "engine/sprite.hpp"
@@ -118,6 +119,10 @@ void TitleState::restBeforeWalking() {
 
 void TitleState::onPlay() {
   Game::load();
-  // Until the hub and the opening scene exist, Play goes straight into the first cave.
-  engine::Game::instance()->switchState(std::make_unique<LevelTransitionState>(1));
+  if (Game::data->get("attempts").toFloat() > 0) {
+    // Until the hub exists, a returning player goes straight into the first cave.
+    engine::Game::instance()->switchState(std::make_unique<LevelTransitionState>(1));
+    return;
+  }
+  engine::Game::instance()->switchState(std::make_unique<chat::OpeningCutscene>());
 }

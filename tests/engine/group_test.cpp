@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/object.hpp"
 
 namespace {
@@ -71,6 +73,63 @@ TEST(GroupTest, SortByYIsStableForEqualKeys) {
   }
   group.sort([](engine::Object* a, engine::Object* b) { return a->y < b->y ? -1 : (a->y > b->y ? 1 : 0); });
   EXPECT_EQ(group.members(), (std::vector<engine::Object*>{objs[1], objs[3], objs[2], objs[0]}));
+}
+
+}  // namespace
+
+namespace {
+
+struct Tracked : engine::Object {
+  explicit Tracked(int& deaths) : deaths_(deaths) {}
+  ~Tracked() override { ++deaths_; }
+  int& deaths_;
+};
+
+TEST(GroupRemoveTest, RemovingAnOwnedMemberFreesItAndAListedOneIsOnlyUnlisted) {
+  int deaths = 0;
+  engine::Group group;
+  auto* owned = group.make<Tracked>(deaths);
+  Tracked listed(deaths);
+  group.addRef(&listed);
+  group.remove(owned);
+  EXPECT_EQ(deaths, 1);
+  EXPECT_FALSE(group.contains(owned));
+  group.remove(&listed);
+  EXPECT_EQ(deaths, 1);
+  EXPECT_EQ(group.length(), 0u);
+  // Removing what is not there does nothing.
+  group.remove(&listed);
+  EXPECT_EQ(deaths, 1);
+}
+
+// A member that removes itself (or a neighbour) while the group walks them lives until the walk ends.
+TEST(GroupRemoveTest, RemovalDuringUpdateWaitsForTheEndOfTheWalk) {
+  struct Remover : engine::Object {
+    Remover(engine::Group& g, int& deaths, int& updates) : group(g), deaths_(deaths), updates_(updates) {}
+    ~Remover() override { ++deaths_; }
+    void update(double) override {
+      ++updates_;
+      group.remove(this);
+      if (victim) group.remove(victim);
+      // Still alive here: touching our own fields is fine.
+      name = "removed";
+    }
+    engine::Group& group;
+    engine::Basic* victim = nullptr;
+    int& deaths_;
+    int& updates_;
+    std::string name;
+  };
+  int deaths = 0;
+  int updates = 0;
+  engine::Group group;
+  auto* first = group.make<Remover>(group, deaths, updates);
+  auto* second = group.make<Remover>(group, deaths, updates);
+  first->victim = second;
+  group.update(1.0 / 60);
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(deaths, 2);
+  EXPECT_EQ(group.length(), 0u);
 }
 
 }  // namespace

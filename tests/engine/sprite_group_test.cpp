@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "text_test_support.hpp"
+
 namespace {
 
 TEST(SpriteGroupTest, MembersFollowTheGroupHoweverItMoves) {
@@ -38,6 +42,50 @@ TEST(SpriteGroupTest, AlphaScrollFactorAndLifeReachEveryMember) {
   EXPECT_FALSE(a->exists);
   group.revive();
   EXPECT_TRUE(a->exists);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SpriteGroupSizeTest, WidthAndHeightAreTheExtentOfTheMembers) {
+  engine::SpriteGroup group(500, 500);
+  EXPECT_EQ(group.width, 0);
+  auto sized = [](double x, double y, double w, double h) {
+    auto sprite = std::make_unique<engine::Sprite>(x, y);
+    sprite->setSize(w, h);
+    return sprite;
+  };
+  group.add(sized(0, 0, 300, 400));
+  group.add(sized(250, 100, 100, 50));
+  EXPECT_DOUBLE_EQ(group.width, 350);
+  EXPECT_DOUBLE_EQ(group.height, 400);
+  group.setPosition(0, 0);
+  EXPECT_DOUBLE_EQ(group.width, 350);
+}
+
+}  // namespace
+
+namespace {
+
+using SpriteGroupDrawTest = TextFixture;
+
+TEST_F(SpriteGroupDrawTest, AScaledGroupDrawsAboutTheMiddleOfItsBoxAndKeepsItsMembers) {
+  engine::SpriteGroup group(100, 100);
+  auto* left = group.make<engine::Sprite>(0, 0);
+  left->makeGraphic(100, 100, engine::colors::WHITE);
+  auto* right = group.make<engine::Sprite>(200, 0);
+  right->makeGraphic(100, 100, engine::colors::WHITE);
+  group.scale = {0.5, 0.5};
+  const SDL_Rect lit = shoot(group, 500, 300).litBox();
+  // The box 100..400 x 100..200 halves about (250, 150).
+  EXPECT_NEAR(lit.x, 175, 1);
+  EXPECT_NEAR(lit.x + lit.w, 325, 1);
+  EXPECT_NEAR(lit.y, 125, 1);
+  EXPECT_NEAR(lit.y + lit.h, 175, 1);
+  EXPECT_EQ(left->x, 100);
+  EXPECT_EQ(right->x, 300);
+  EXPECT_EQ(right->scale.x, 1);
 }
 
 }  // namespace

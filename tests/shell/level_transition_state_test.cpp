@@ -8,6 +8,7 @@
 
 #include "engine/game.hpp"
 #include "engine/random.hpp"
+#include "engine/save_slot.hpp"
 #include "engine/sound_system.hpp"
 #include "engine/text.hpp"
 #include "play/play_state.hpp"
@@ -124,12 +125,17 @@ TEST_F(LevelTransitionTimelineTest, MusicPlaysOnBetweenLevels) {
   EXPECT_TRUE(sound.musicPlaying());
 }
 
-TEST(TitlePlayTest, PlayLoadsTheRecordAndGoesToLevelOne) {
+TEST(TitlePlayTest, PlayWithAttemptsLoadsTheRecordAndGoesToLevelOne) {
   Harness h;
   h.step();
   auto* title = h.stateAs<TitleState>();
   ASSERT_NE(title, nullptr);
+  // A returning player: the saved record has attempts.
+  auto saved = Game::newRecord();
+  saved->set("attempts", 2.0);
+  engine::SaveSlot::game().data()->set(Game::SLOT_KEY, saved);
   title->onPlay();
+  EXPECT_EQ(Game::data, saved);
   EXPECT_NE(Game::data, nullptr);
   h.step();
   auto* screen = h.stateAs<LevelTransitionState>();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chat/opening_cutscene.hpp"
 #include "engine/game.hpp"
 #include "engine/keyboard.hpp"
 #include "engine/sound_system.hpp"
@@ -143,7 +144,8 @@ TEST_F(LaterTitleTest, FadesInThenPlayFadesOutBeforeTheSwitch) {
     ++steps;
   }
   EXPECT_EQ(steps, 14);
-  EXPECT_NE(h.stateAs<LevelTransitionState>(), nullptr);
+  // A new record has no attempts: the opening scene.
+  EXPECT_NE(h.stateAs<chat::OpeningCutscene>(), nullptr);
 }
 
 TEST_F(LaterTitleTest, FadeOutReplacesAnOpenOverlayAndFreezesTheScreen) {

@@ -1,5 +1,8 @@
 #include "shot/scenes.hpp"
 
+#include "chat/chat_sub_state.hpp"
+#include "chat/ending_cutscene.hpp"
+#include "chat/opening_cutscene.hpp"
 #include "engine/game.hpp"
 #include "engine/keyboard.hpp"
 #include "engine/tilemap.hpp"
@@ -7,10 +10,34 @@
 #include "play/play_state.hpp"
 #include "play/pobi.hpp"
 #include "play/upgrade_sub_state.hpp"
+#include "play/velka.hpp"
+#include "shell/game.hpp"
 #include "shell/level_transition_state.hpp"
 #include "shell/settings_sub_state.hpp"
 #include "shell/title_state.hpp"
 #include "support/harness.hpp"
+
+namespace {
+
+// Level 5 with Pobi standing just left of Velka; null when the level did not come up.
+play::Velka* meetVelka(Harness& h) {
+  h.game().switchState(std::make_unique<play::PlayState>(5));
+  h.step(30);
+  auto* level = h.stateAs<play::PlayState>();
+  if (!level) return nullptr;
+  auto* velka = dynamic_cast<play::Velka*>(level->exit);
+  if (!velka) return nullptr;
+  level->pobi->setPosition(velka->x - 64, velka->y);
+  h.step(20);
+  return velka;
+}
+
+// Presses the action key until the talk shows the line with that index.
+void talkToLine(Harness& h, const chat::AbstractCutsceneSubState& talk, int index) {
+  for (int i = 0; i < 100 && talk.currentLineIndex < index; ++i) h.tapKey(engine::Key::SPACE);
+}
+
+}  // namespace
 
 const std::map<std::string, Scene>& shotScenes() {
   static const std::map<std::string, Scene> scenes = {
@@ -87,6 +114,55 @@ const std::map<std::string, Scene>& shotScenes() {
           if (!level) return;
           level->pobi->hurt(level->pobi->health);
           h.step(50);
+        }}},
+      {"opening",
+       {"the opening scene as Lirrel slides in, the eyelids open",
+        [](Harness& h) {
+          h.game().switchState(std::make_unique<chat::OpeningCutscene>());
+          h.step(2);
+          auto* scene = h.stateAs<chat::OpeningCutscene>();
+          if (!scene) return;
+          talkToLine(h, *scene, 3);
+          h.step(12);
+        }}},
+      {"opening-eyes",
+       {"the opening scene with the eyelids most of the way open",
+        [](Harness& h) {
+          h.game().switchState(std::make_unique<chat::OpeningCutscene>());
+          h.step(2);
+          auto* scene = h.stateAs<chat::OpeningCutscene>();
+          if (!scene) return;
+          talkToLine(h, *scene, 1);
+          h.step(100);
+        }}},
+      {"ending",
+       {"the ending scene typing \"The End\"",
+        [](Harness& h) {
+          h.game().switchState(std::make_unique<chat::EndingCutscene>());
+          h.step(2);
+          auto* scene = h.stateAs<chat::EndingCutscene>();
+          if (!scene) return;
+          talkToLine(h, *scene, 2);
+          h.step(4);
+        }}},
+      {"velka",
+       {"Velka on level 5 with Pobi beside her and her callout up", [](Harness& h) { meetVelka(h); }}},
+      {"portrait-talk",
+       {"Velka's ring talk mid-line with the ring popped up",
+        [](Harness& h) {
+          Game::data = Game::newRecord();
+          Game::data->set("ring", true);
+          play::Velka* velka = meetVelka(h);
+          if (!velka) return;
+          velka->interact();
+          h.step(2);
+          auto* level = h.stateAs<play::PlayState>();
+          auto* talk = level ? dynamic_cast<chat::ChatSubState*>(level->subState()) : nullptr;
+          if (!talk) return;
+          talkToLine(h, *talk, 3);
+          h.step(40);
+          talkToLine(h, *talk, 4);
+          h.step(8);
         }}},
   };
   return scenes;
