@@ -5,6 +5,7 @@
 
 #include "engine/assets.hpp"
 #include "engine/camera.hpp"
+#include "engine/diagonal_pathfinder.hpp"
 #include "engine/renderer.hpp"
 #include "engine/texture.hpp"
 
@@ -194,6 +195,11 @@ bool Tilemap::rayStep(Point start, Point end, Point* hit, double resolution) con
   }
   if (hit) *hit = end;
   return true;
+}
+
+DiagonalPathfinder& Tilemap::defaultPathfinder() {
+  static DiagonalPathfinder shared(NO_DIAGONALS);
+  return shared;
 }
 
 void Tilemap::draw(Renderer& renderer) {

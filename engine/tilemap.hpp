@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class DiagonalPathfinder;
 class Texture;
 
 // A grid of tile values drawn from a tile sheet. Values from the collide
@@ -61,6 +62,9 @@ class Tilemap : public Object {
   // The same question, answered by testing the tile under ceil(length / step)
   // points spaced one step apart from the start, step = smaller tile side / resolution.
   bool rayStep(Point start, Point end, Point* hit = nullptr, double resolution = 1) const;
+
+  // The path finder every tile map shares (four neighbours by default).
+  static DiagonalPathfinder& defaultPathfinder();
 
   void draw(Renderer& renderer) override;
   // Tiles drawn in the last draw (tests check that the view decides the cost).
