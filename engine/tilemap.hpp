@@ -82,6 +82,7 @@ class Tilemap : public Object {
   int tileHeight_ = 0;
   int startingIndex_ = 0;
   int drawIndex_ = 1;
+  int collideIndex_ = 1;
   std::shared_ptr<Texture> sheet_;
   int sheetColumns_ = 1;
   int lastDrawn_ = 0;
