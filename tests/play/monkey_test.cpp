@@ -72,8 +72,9 @@ TEST_P(MonkeyTest, RandomPlayNeverBreaksTheGame) {
   EXPECT_GE(levelsSeen, 1) << "Play never reached a cave";
   RecordProperty("enemyStepsInView", enemyStepsInView);
   // The first seed's run walks into enemies that see Pobi, so it tests them too.
-  if (GetParam() == 1u)
+  if (GetParam() == 1u) {
     EXPECT_GT(enemyStepsInView, 0) << "this seed no longer meets an enemy; pick one that does";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Values(1u, 2u, 3u, 4u));

@@ -160,8 +160,8 @@ TEST(PlayStateTest, RecordsDrawOrderAndCamera) {
   EXPECT_EQ(level->pobi->groups.enemyGroup, level->enemyGroup);
   EXPECT_EQ(level->pobi->upgrades, level->upgrades);
 
-  const std::vector<engine::Basic*> order = {level->walls,          level->hole,      level->gemGroup,
-                                             level->chestGroup,     level->bombGroup, level->enemyGroup,
+  const std::vector<engine::Basic*> order = {level->walls,          level->hole,           level->gemGroup,
+                                             level->chestGroup,     level->bombGroup,      level->enemyGroup,
                                              level->characterGroup, level->explosionGroup, level->hud};
   EXPECT_EQ(level->members(), order);
   EXPECT_TRUE(level->characterGroup->contains(level->pobi));
