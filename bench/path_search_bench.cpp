@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,14 @@ constexpr double FRAME_MS = 1000.0 / 60;
 
 double msSince(Clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// Processor time of this thread: on a busy machine a step that was only
+// waiting for a processor is not charged to the game.
+double threadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 // An open 220 x 220 map (the biggest level 10) whose end cell is walled in.
@@ -120,8 +129,8 @@ void BM_ChaseSearchAcrossLevel10(benchmark::State& state) {
 BENCHMARK(BM_ChaseSearchAcrossLevel10)->Unit(benchmark::kMicrosecond);
 
 // A level with all its enemies gathered round Pobi in an open arena, where they
-// see him, chase, bomb and flee; Pobi cannot die. Each step is timed over 60 s
-// of game time.
+// see him, chase, bomb and flee; Pobi cannot die. Each step's processor time
+// is taken over 60 s of game time (the wall-clock worst is shown beside it).
 void runAwakeLevel(benchmark::State& state, int size) {
   Harness h;
   play::PlayState* level = enterLevel(h, size);
@@ -140,15 +149,17 @@ void runAwakeLevel(benchmark::State& state, int size) {
     ++i;
   });
   constexpr int STEPS = 60 * 60;
-  double total = 0, worst = 0;
+  double total = 0, worst = 0, worstWall = 0;
   int bombsSeen = 0, chasing = 0;
   for (auto _ : state) {
     for (int s = 0; s < STEPS; ++s) {
-      const auto t0 = Clock::now();
+      const auto wall0 = Clock::now();
+      const double t0 = threadMs();
       h.step();
-      const double ms = msSince(t0);
+      const double ms = threadMs() - t0;
       total += ms;
       worst = std::max(worst, ms);
+      worstWall = std::max(worstWall, msSince(wall0));
       level->bombGroup->forEachAlive([&](play::Bomb* b) { bombsSeen += !b->isPlayer; });
       level->enemyGroup->forEachAlive([&](play::Enemy* e) { chasing += e->canSeePobi; });
     }
@@ -159,6 +170,7 @@ void runAwakeLevel(benchmark::State& state, int size) {
   state.counters["worst_ms"] = worst;
   state.counters["mean_pct_frame"] = 100 * mean / FRAME_MS;
   state.counters["worst_pct_frame"] = 100 * worst / FRAME_MS;
+  state.counters["worst_wall_ms"] = worstWall;
   state.counters["enemy_bomb_steps"] = bombsSeen;
   state.counters["seeing_enemy_steps"] = chasing;
   state.counters["pobi_alive"] = pobi->alive;
