@@ -5,6 +5,7 @@
 
 #include "engine/assets.hpp"
 #include "engine/camera.hpp"
+#include "engine/diagonal_pathfinder.hpp"
 #include "engine/renderer.hpp"
 #include "engine/texture.hpp"
 
@@ -67,6 +68,7 @@ void Tilemap::finishLoad(const std::string& tileGraphic, int tw, int th, int sta
   tileHeight_ = std::max(1, th);
   startingIndex_ = startingIndex;
   drawIndex_ = drawIndex;
+  collideIndex_ = collideIndex;
   sheet_ = Assets::instance().image(tileGraphic);
   sheetColumns_ = sheet_ ? std::max(1, sheet_->width() / tileWidth_) : 1;
   int maxValue = 0;
@@ -119,8 +121,8 @@ Point Tilemap::getTileCoordsByIndex(int index, bool midpoint) const {
 
 int Tilemap::getTileCollisions(int value) const {
   if (value < 0) return dir::NONE;
-  if (value >= static_cast<int>(collisions_.size()))
-    return collisions_.empty() ? dir::NONE : collisions_.back();
+  // A value set after loading, past every value the map started with, follows the collide index.
+  if (value >= static_cast<int>(collisions_.size())) return value >= collideIndex_ ? dir::ANY : dir::NONE;
   return collisions_[static_cast<std::size_t>(value)];
 }
 
@@ -194,6 +196,11 @@ bool Tilemap::rayStep(Point start, Point end, Point* hit, double resolution) con
   }
   if (hit) *hit = end;
   return true;
+}
+
+DiagonalPathfinder& Tilemap::defaultPathfinder() {
+  static DiagonalPathfinder shared(NO_DIAGONALS);
+  return shared;
 }
 
 void Tilemap::draw(Renderer& renderer) {

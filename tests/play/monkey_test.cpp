@@ -7,6 +7,7 @@
 #include "engine/keyboard.hpp"
 #include "engine/random.hpp"
 #include "engine/tilemap.hpp"
+#include "play/enemy.hpp"
 #include "play/play_state.hpp"
 #include "play/pobi.hpp"
 #include "shell/game.hpp"
@@ -26,6 +27,7 @@ TEST_P(MonkeyTest, RandomPlayNeverBreaksTheGame) {
                       engine::Key::SPACE, engine::Key::ENTER, engine::Key::ESCAPE, engine::Key::CONTROL};
   bool down[std::size(keys)] = {};
   int levelsSeen = 0;
+  int enemyStepsInView = 0;
   play::PlayState* lastLevel = nullptr;
 
   h.tapKey(engine::Key::SPACE);  // Play
@@ -54,11 +56,25 @@ TEST_P(MonkeyTest, RandomPlayNeverBreaksTheGame) {
       EXPECT_GE(pobi->y, 0);
       EXPECT_LE(pobi->x + pobi->width, level->walls->width);
       EXPECT_LE(pobi->y + pobi->height, level->walls->height);
+      // Enemies stay on the map, never more than the level keeps.
+      EXPECT_LE(level->enemyGroup->countLiving(), level->enemyQty);
+      level->enemyGroup->forEachAlive([&](const play::Enemy* e) {
+        EXPECT_GE(e->x, 0);
+        EXPECT_GE(e->y, 0);
+        EXPECT_LE(e->x + e->width, level->walls->width);
+        EXPECT_LE(e->y + e->height, level->walls->height);
+        if (e->canSeePobi) ++enemyStepsInView;
+      });
       ASSERT_NE(Game::data, nullptr);
       EXPECT_GE(Game::data->get("dice").toFloat(), 0);
     }
   }
   EXPECT_GE(levelsSeen, 1) << "Play never reached a cave";
+  RecordProperty("enemyStepsInView", enemyStepsInView);
+  // The first seed's run walks into enemies that see Pobi, so it tests them too.
+  if (GetParam() == 1u) {
+    EXPECT_GT(enemyStepsInView, 0) << "this seed no longer meets an enemy; pick one that does";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Values(1u, 2u, 3u, 4u));

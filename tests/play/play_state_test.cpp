@@ -152,14 +152,17 @@ TEST(PlayStateTest, RecordsDrawOrderAndCamera) {
   EXPECT_EQ(g.character, level->characterGroup);
   EXPECT_EQ(g.wall, level->walls);
   EXPECT_EQ(g.tileData, &PlayState::tileData);
+  ASSERT_NE(level->enemyGroup, nullptr);
+  EXPECT_EQ(g.enemyGroup, level->enemyGroup);
   // The player's own record was made before it existed.
   EXPECT_EQ(level->pobi->groups.pobi, nullptr);
   EXPECT_EQ(level->pobi->groups.wall, level->walls);
+  EXPECT_EQ(level->pobi->groups.enemyGroup, level->enemyGroup);
   EXPECT_EQ(level->pobi->upgrades, level->upgrades);
 
-  const std::vector<engine::Basic*> order = {level->walls,          level->hole,      level->gemGroup,
-                                             level->chestGroup,     level->bombGroup, level->characterGroup,
-                                             level->explosionGroup, level->hud};
+  const std::vector<engine::Basic*> order = {level->walls,          level->hole,           level->gemGroup,
+                                             level->chestGroup,     level->bombGroup,      level->enemyGroup,
+                                             level->characterGroup, level->explosionGroup, level->hud};
   EXPECT_EQ(level->members(), order);
   EXPECT_TRUE(level->characterGroup->contains(level->pobi));
 

@@ -7,6 +7,7 @@
 #include "engine/keyboard.hpp"
 #include "engine/tilemap.hpp"
 #include "play/bomb.hpp"
+#include "play/enemy.hpp"
 #include "play/play_state.hpp"
 #include "play/pobi.hpp"
 #include "play/upgrade_sub_state.hpp"
@@ -75,6 +76,24 @@ const std::map<std::string, Scene>& shotScenes() {
           level->upgrades->power = 2;
           h.tapKey(engine::Key::SPACE);
           h.step(122);
+        }}},
+      {"enemies",
+       {"level 1 with two enemies in view, one chasing Pobi and one wandering",
+        [](Harness& h) {
+          h.game().switchState(std::make_unique<play::PlayState>(1));
+          h.step(30);
+          auto* level = h.stateAs<play::PlayState>();
+          if (!level) return;
+          const int c = level->pobi->cellX, r = level->pobi->cellY;
+          for (int y = r - 4; y <= r + 4; ++y)
+            for (int x = c - 7; x <= c + 7; ++x) level->walls->setTile(x, y, 0);
+          const int spots[2][2] = {{6, 0}, {-6, -3}};
+          int i = 0;
+          level->enemyGroup->forEachAlive([&](play::Enemy* e) {
+            if (i < 2) e->reset((c + spots[i][0]) * 64.0, (r + spots[i][1]) * 64.0);
+            ++i;
+          });
+          h.step(80);
         }}},
       {"upgrade-overlay",
        {"the upgrade overlay over level 1 with its OK button shown",
