@@ -1,11 +1,15 @@
 #include "shell/application_main.hpp"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 
 #include "engine/application.hpp"
 #include "engine/assets.hpp"
 #include "engine/game.hpp"
+#include "engine/random.hpp"
 #include "engine/renderer.hpp"
 #include "engine/save_slot.hpp"
 #include "engine/window_options.hpp"
@@ -55,7 +59,18 @@ engine::WindowAttributes ApplicationMain::windowAttributes() {
   return a;
 }
 
+void ApplicationMain::seedRandom() {
+  const char* text = std::getenv(SEED_VARIABLE);
+  std::optional<std::uint64_t> seed = engine::Random::parseSeed(text);
+  if (!seed) {
+    if (text && *text) std::fprintf(stderr, "%s is not a number, ignoring it: %s\n", SEED_VARIABLE, text);
+    seed = engine::Random::entropySeed();
+  }
+  engine::Random::global().seed(*seed);
+}
+
 void ApplicationMain::setUp(const std::vector<std::string>& args) {
+  seedRandom();
   app_ = std::make_unique<engine::Application>();
   // The exit event writes every save slot opened in the run.
   app_->onExit([] { engine::SaveSlot::flushAll(); });

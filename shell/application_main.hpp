@@ -31,6 +31,12 @@ class ApplicationMain {
   // Drops the game, the window and SDL (tests).
   static void tearDown();
 
+  // Seeds the game's one random generator: from POBI_SEED when it holds a number (to play a run
+  // again), else from the system's entropy, so that every launch builds other caves.
+  static void seedRandom();
+  // The variable that fixes the seed.
+  static constexpr const char* SEED_VARIABLE = "POBI_SEED";
+
   static engine::Application* application() { return app_.get(); }
   static Preloader* preloader() { return preloader_.get(); }
   static engine::WindowAttributes windowAttributes();
