@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <exception>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "engine/application.hpp"
 #include "engine/assets.hpp"
@@ -22,15 +24,21 @@ std::unique_ptr<Preloader> ApplicationMain::preloader_;
 std::unique_ptr<DocumentClass> ApplicationMain::root_;
 bool ApplicationMain::progressSeen_ = false;
 
+void ApplicationMain::failed(const std::string& text) {
+  // The failing step may have left the record half-changed: the last good save stays on disk.
+  engine::SaveSlot::skipExitWrite();
+  engine::Application::showError(text);
+}
+
 int ApplicationMain::main(int argc, char** argv) {
   try {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     return create(args);
   } catch (const std::exception& e) {
-    engine::Application::showError(e.what());
+    failed(e.what());
   } catch (...) {
-    engine::Application::showError("null");
+    failed("null");
   }
   return -1;
 }
@@ -106,6 +114,13 @@ void ApplicationMain::setUp(const std::vector<std::string>& args) {
     auto* game = engine::Game::instance();
     if (!game) return;
     game->frame(elapsed);
+    // Tests of the error path make the real program fail after a number of steps.
+    static const long long failAt = [] {
+      const char* text = std::getenv("POBI_FAIL_AT_STEP");
+      return text && *text ? std::atoll(text) : -1;
+    }();
+    if (failAt >= 0 && game->stepCount() >= failAt)
+      throw std::runtime_error("failure injected at step " + std::to_string(game->stepCount()));
     // Smoke tests ask the real program for a picture of a drawn frame.
     static const char* shotPath = std::getenv("POBI_SCREENSHOT");
     if (shotPath && *shotPath && game->stepCount() >= 30) {

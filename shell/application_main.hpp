@@ -16,6 +16,8 @@ class Preloader;
 class ApplicationMain {
  public:
   static int main(int argc, char** argv);
+  // An uncaught error: the "Error" box, and no save is written on the way out.
+  static void failed(const std::string& text);
   // The start-up sequence; returns when the loop ends, with its exit code.
   static int create(const std::vector<std::string>& args);
   // Builds the document root once loading is complete.

@@ -1,4 +1,5 @@
 // Runs the real program headless and checks that a quit request from outside writes every opened slot.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -31,16 +32,16 @@ std::optional<std::string> readFile(const fs::path& path) {
   return text.str();
 }
 
-class ExitSaveTest : public ::testing::TestWithParam<int> {
+class ProgramRun {
  protected:
-  void SetUp() override {
+  void makeRoot() {
     std::string pattern = (fs::temp_directory_path() / "pobi-exit-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
     fs::create_directories(root_ / "Quenby");
   }
 
-  void TearDown() override {
+  void cleanUp() {
     if (pid_ > 0) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
@@ -51,7 +52,7 @@ class ExitSaveTest : public ::testing::TestWithParam<int> {
     fs::remove_all(root_, ec);
   }
 
-  void start() {
+  void start(const std::vector<std::string>& extraEnv = {}) {
     const std::string program = std::string(POBI_GAME_DIR) + "/ThumpPobi";
     ASSERT_TRUE(fs::exists(program)) << "the game program is not built: " << program;
     notify_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
@@ -69,12 +70,19 @@ class ExitSaveTest : public ::testing::TestWithParam<int> {
     env.push_back("XDG_DATA_HOME=" + root_.string());
     env.push_back("SDL_VIDEODRIVER=dummy");
     env.push_back("SDL_AUDIODRIVER=dummy");
+    for (const auto& e : extraEnv) env.push_back(e);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string arg0 = program;
     char* argv[] = {arg0.data(), nullptr};
-    ASSERT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, (root_ / "stderr.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0);
     pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
     ASSERT_GE(pidfd_, 0);
   }
@@ -103,10 +111,18 @@ class ExitSaveTest : public ::testing::TestWithParam<int> {
     return status;
   }
 
+  std::string errors() const { return readFile(root_ / "stderr.txt").value_or(""); }
+
   fs::path root_;
   pid_t pid_ = -1;
   int pidfd_ = -1;
   int notify_ = -1;
+};
+
+class ExitSaveTest : public ProgramRun, public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { makeRoot(); }
+  void TearDown() override { cleanUp(); }
 };
 
 TEST_P(ExitSaveTest, QuitRequestWritesEveryOpenedSlot) {
@@ -136,5 +152,28 @@ INSTANTIATE_TEST_SUITE_P(Signals, ExitSaveTest, ::testing::Values(SIGTERM, SIGIN
                          [](const ::testing::TestParamInfo<int>& info) {
                            return info.param == SIGTERM ? std::string("Term") : std::string("Int");
                          });
+
+class ErrorExitTest : public ProgramRun, public ::testing::Test {
+ protected:
+  void SetUp() override { makeRoot(); }
+  void TearDown() override { cleanUp(); }
+};
+
+TEST_F(ErrorExitTest, UncaughtErrorEndsWithMinusOneAndKeepsTheSaveAsItWas) {
+  // "d12" is not how the writer puts 12: any write at the end would turn it into "i12".
+  const fs::path game = root_ / "Quenby" / "ThumpPobi.sol";
+  const std::string old = "oy7:slotOneoy4:diced12gg";
+  std::ofstream(game, std::ios::binary) << old;
+
+  start({"POBI_FAIL_AT_STEP=20"});
+  if (HasFatalFailure()) return;
+  const auto status = waitForExit();
+  ASSERT_TRUE(status.has_value()) << "the program did not end after the error";
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
+  EXPECT_EQ(WEXITSTATUS(*status), 255);
+  EXPECT_NE(errors().find("Error: failure injected at step 20"), std::string::npos) << errors();
+  EXPECT_EQ(readFile(game), old);
+  for (const auto& entry : fs::directory_iterator(root_ / "Quenby")) EXPECT_EQ(entry.path(), game);
+}
 
 }  // namespace
