@@ -309,10 +309,28 @@ std::string SaveSlot::normalize(std::string_view path) {
 }
 
 std::string SaveSlot::storageFolder() {
+  std::string s;
+#if defined(__unix__) && !defined(__APPLE__)
+  // The same folder the platform names, worked out without making it: the save sits beside it, so
+  // reading must not leave an empty folder behind, nor fail where the folder cannot be made.
+  const char* base = std::getenv("XDG_DATA_HOME");
+  if (base && *base) {
+    s = base;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    s = std::string(home) + "/.local/share";
+  } else {
+    return {};
+  }
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  if (s != "/") s += '/';
+  if (!state().company.empty()) s += state().company + "/";
+  s += state().file + "/";
+#else
   char* pref = SDL_GetPrefPath(state().company.c_str(), state().file.c_str());
   if (!pref) return {};
-  std::string s(pref);
+  s = pref;
   SDL_free(pref);
+#endif
   if (s.empty()) return {};
   if (s.back() != '/' && s.back() != '\\') s += '\\';
   return s;

@@ -100,6 +100,43 @@ TEST_F(SaveSlotTest, StorageFolderFollowsXdgDataHome) {
   EXPECT_EQ(slot.path(), gameFile().string());
 }
 
+TEST_F(SaveSlotTest, OnlyAWriteMakesFolders) {
+  SaveSlot::bindAtStart("Quenby", "ThumpPobi");
+  ASSERT_EQ(SaveSlot::game().status(), SaveSlot::Status::Bound);
+  EXPECT_TRUE(fs::is_empty(root_)) << "reading made a folder";
+  SaveSlot::game().data()->set("slotOne", Value(Record::make({{"dice", Value(1)}})));
+  ASSERT_TRUE(SaveSlot::game().flush());
+  EXPECT_EQ(readFile(gameFile()), "oy7:slotOneoy4:dicei1gg");
+  // The storage folder itself is only ever read from.
+  EXPECT_FALSE(fs::exists(storage()));
+}
+
+TEST_F(SaveSlotTest, SaveInAReadOnlyFolderIsStillRead) {
+  // Root reads and makes anything, so the start runs as an unprivileged user in a child process.
+  writeFile(gameFile(), "oy7:slotOneoy4:dicei12gg");
+  fs::permissions(root_, fs::perms::all);
+  fs::permissions(root_ / "Quenby", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read |
+                                        fs::perms::others_exec);
+  fs::permissions(gameFile(), fs::perms::all);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    SaveSlot::reset();
+    SaveSlot::bindAtStart("Quenby", "ThumpPobi");
+    const auto slotOne = SaveSlot::game().data()->get("slotOne").asRecord();
+    if (!slotOne) _exit(11);
+    if (slotOne->get("dice").asInt() != 12) _exit(12);
+    _exit(0);
+  }
+  int status = -1;
+  waitpid(pid, &status, 0);
+  fs::permissions(root_ / "Quenby", fs::perms::owner_all);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(fs::exists(storage()));
+}
+
 TEST_F(SaveSlotTest, FirstStartWritesNothing) {
   SaveSlot::bindAtStart("Quenby", "ThumpPobi");
   ASSERT_EQ(SaveSlot::game().status(), SaveSlot::Status::Bound);
