@@ -34,8 +34,10 @@ class SaveSlot {
   // puts the slot in the error state for the rest of the run). An empty record writes nothing.
   bool flush();
 
-  Status status() const { return status_; }
-  const std::string& errorMessage() const { return error_; }
+  // Every handle on one registered slot shares its state: a failed write (the exit write included) puts
+  // the slot itself in the error state.
+  Status status() const;
+  const std::string& errorMessage() const;
   // The slot's top-level record; null until bound. Stays usable in the error state.
   std::shared_ptr<Record> data() const;
   // Where the slot writes; empty until bound.
@@ -78,8 +80,6 @@ class SaveSlot {
   static std::shared_ptr<Store> open(std::string_view name, std::string_view folder, std::string& why);
 
   std::shared_ptr<Store> store_;
-  Status status_ = Status::Empty;
-  std::string error_;
 };
 
 }  // namespace engine
