@@ -52,7 +52,7 @@ class ProgramRun {
     fs::remove_all(root_, ec);
   }
 
-  void start(const std::vector<std::string>& extraEnv = {}) {
+  void start(const std::vector<std::string>& extraEnv = {}, bool dummyVideo = true) {
     const std::string program = std::string(POBI_GAME_DIR) + "/ThumpPobi";
     ASSERT_TRUE(fs::exists(program)) << "the game program is not built: " << program;
     notify_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
@@ -63,12 +63,13 @@ class ProgramRun {
     for (char** e = environ; *e; ++e) {
       const std::string entry(*e);
       if (!entry.starts_with("XDG_DATA_HOME=") && !entry.starts_with("SDL_VIDEODRIVER=") &&
-          !entry.starts_with("SDL_AUDIODRIVER=")) {
+          !entry.starts_with("SDL_AUDIODRIVER=") &&
+          (dummyVideo || (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=")))) {
         env.push_back(entry);
       }
     }
     env.push_back("XDG_DATA_HOME=" + root_.string());
-    env.push_back("SDL_VIDEODRIVER=dummy");
+    if (dummyVideo) env.push_back("SDL_VIDEODRIVER=dummy");
     env.push_back("SDL_AUDIODRIVER=dummy");
     for (const auto& e : extraEnv) env.push_back(e);
     std::vector<char*> envp;
@@ -174,6 +175,16 @@ TEST_F(ErrorExitTest, UncaughtErrorEndsWithMinusOneAndKeepsTheSaveAsItWas) {
   EXPECT_NE(errors().find("Error: failure injected at step "), std::string::npos) << errors();
   EXPECT_EQ(readFile(game), old);
   for (const auto& entry : fs::directory_iterator(root_ / "Quenby")) EXPECT_EQ(entry.path(), game);
+}
+
+TEST_F(ErrorExitTest, WithoutADisplayItSaysSoAndEnds) {
+  start({}, false);
+  if (HasFatalFailure()) return;
+  const auto status = waitForExit();
+  ASSERT_TRUE(status.has_value()) << "the program ran on without a display";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_NE(WEXITSTATUS(*status), 0);
+  EXPECT_NE(errors().find("No display found"), std::string::npos) << errors();
 }
 
 }  // namespace
