@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -29,6 +30,7 @@ Assets::Assets(std::string rootPath, Renderer* renderer, SoundSystem* sound)
 
 Assets::~Assets() {
   images_.clear();
+  framed_.clear();
   solids_.clear();
   if (TTF_WasInit()) {
     for (auto& [key, f] : fonts_) TTF_CloseFont(f);
@@ -182,6 +184,44 @@ std::shared_ptr<Texture> Assets::image(const std::string& path) {
     }
   }
   images_[path] = tex;
+  return tex;
+}
+
+std::shared_ptr<Texture> Assets::framedImage(const std::string& path, int frameWidth, int frameHeight) {
+  const auto key = std::make_tuple(path, frameWidth, frameHeight);
+  if (auto it = framed_.find(key); it != framed_.end()) return it->second;
+  std::shared_ptr<Texture> tex;
+  SDL_Surface* loaded = renderer_ && frameWidth > 0 && frameHeight > 0 ? loadSurface(path) : nullptr;
+  SDL_Surface* sheet = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  if (loaded) SDL_FreeSurface(loaded);
+  if (sheet && sheet->w >= frameWidth && sheet->h >= frameHeight) {
+    constexpr int PAD = 1;
+    const int columns = sheet->w / frameWidth;
+    const int rows = sheet->h / frameHeight;
+    const int cellW = frameWidth + 2 * PAD;
+    const int cellH = frameHeight + 2 * PAD;
+    if (SDL_Surface* padded =
+            SDL_CreateRGBSurfaceWithFormat(0, columns * cellW, rows * cellH, 32, SDL_PIXELFORMAT_ARGB8888)) {
+      const auto pixel = [](SDL_Surface* s, int x, int y) -> std::uint32_t& {
+        return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch)[x];
+      };
+      for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < columns; ++col)
+          for (int y = -PAD; y < frameHeight + PAD; ++y)
+            for (int x = -PAD; x < frameWidth + PAD; ++x) {
+              const int sx = col * frameWidth + std::clamp(x, 0, frameWidth - 1);
+              const int sy = row * frameHeight + std::clamp(y, 0, frameHeight - 1);
+              pixel(padded, col * cellW + PAD + x, row * cellH + PAD + y) = pixel(sheet, sx, sy);
+            }
+      tex = renderer_->textureFromSurface(padded, path);
+      if (tex) tex->setFramePadding(frameWidth, frameHeight, PAD, columns * frameWidth, rows * frameHeight);
+      SDL_FreeSurface(padded);
+    }
+  }
+  if (sheet) SDL_FreeSurface(sheet);
+  // Missing, unreadable or smaller than one frame: the plain picture (or its placeholder) will do.
+  if (!tex) tex = image(path);
+  framed_[key] = tex;
   return tex;
 }
 

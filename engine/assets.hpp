@@ -73,6 +73,9 @@ class Assets {
   // A picture from the cache, loaded on first use; a missing one is a visible
   // placeholder and one warning.
   std::shared_ptr<Texture> image(const std::string& path);
+  // A sheet cut into frames of frameWidth x frameHeight, stored with every frame's edges repeated around
+  // it (see Texture::frameRect): drawn at any position or scale, no frame shows its neighbours.
+  std::shared_ptr<Texture> framedImage(const std::string& path, int frameWidth, int frameHeight);
   std::shared_ptr<Texture> solid(int width, int height, Color color);
   // Pixel data of a picture (for maps drawn as pictures); null when missing.
   const Pixels* pixels(const std::string& path);
@@ -95,6 +98,7 @@ class Assets {
   std::uint64_t bytesLoaded_ = 0;
   std::uint64_t bytesTotal_ = 0;
   std::unordered_map<std::string, std::shared_ptr<Texture>> images_;
+  std::map<std::tuple<std::string, int, int>, std::shared_ptr<Texture>> framed_;
   std::map<std::tuple<int, int, Color>, std::shared_ptr<Texture>> solids_;
   std::unordered_map<std::string, std::unique_ptr<Pixels>> pixels_;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;

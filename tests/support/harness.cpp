@@ -25,7 +25,7 @@ std::string Harness::gameDir() {
 Harness::Harness() : Harness(Options{}) {}
 
 Harness::Harness(Options options) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_VIDEODRIVER", options.videoDriver.c_str(), 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   if (options.dataHome.empty()) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "pobi-home-XXXXXX").string();
