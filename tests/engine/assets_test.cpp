@@ -1,11 +1,13 @@
 #include "engine/assets.hpp"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,26 @@ TEST(AssetsTest, EndlessOrOddFilesNeverStallLoading) {
   EXPECT_EQ(assets.pixels("/dev/zero"), nullptr);
   EXPECT_GE(log.count("/dev/zero"), 1);
   EXPECT_EQ(assets.font("/dev/zero", 20), nullptr);
+}
+
+TEST(AssetsTest, ShippedFontsAreTheChosenFacesWithTheirLicences) {
+  Harness h;
+  engine::Assets& assets = h.game().assets();
+  TTF_Font* text = assets.font(engine::Assets::DEFAULT_FONT, 40);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(TTF_FontFaceFamilyName(text), "Quicksand");
+  EXPECT_STREQ(TTF_FontFaceStyleName(text), "Bold");
+  // The fallback carries the symbols the default face lacks.
+  TTF_Font* symbols = assets.font(engine::Assets::FALLBACK_FONT, 40);
+  ASSERT_NE(symbols, nullptr);
+  EXPECT_EQ(TTF_GlyphIsProvided32(text, 0x1F480), 0);
+  EXPECT_NE(TTF_GlyphIsProvided32(symbols, 0x1F480), 0);
+  for (const char* licence : {"licences/default-font.txt", "licences/fallback-font.txt"}) {
+    std::ifstream in(assets.fullPath(licence));
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("icense"), std::string::npos)
+        << licence << " is missing or says nothing of a licence";
+  }
 }
 
 }  // namespace
