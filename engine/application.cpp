@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -21,6 +22,8 @@ Application* current = nullptr;
 }
 
 Application::Application() {
+  // A file-size limit (ulimit -f) must fail a write, not end the game with its progress.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK |
                SDL_INIT_TIMER) != 0)
     throw std::runtime_error(std::string("Could not start SDL: ") + SDL_GetError());

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,6 +59,9 @@ class ProgramRun {
     notify_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     ASSERT_GE(notify_, 0);
     ASSERT_GE(inotify_add_watch(notify_, (root_ / "Quenby").c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    if (fs::is_directory(root_ / "Synced")) {
+      ASSERT_GE(inotify_add_watch(notify_, (root_ / "Synced").c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    }
 
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -153,6 +157,68 @@ INSTANTIATE_TEST_SUITE_P(Signals, ExitSaveTest, ::testing::Values(SIGTERM, SIGIN
                          [](const ::testing::TestParamInfo<int>& info) {
                            return info.param == SIGTERM ? std::string("Term") : std::string("Int");
                          });
+
+struct DiskFault {
+  const char* name;
+  void (*prepare)(const fs::path& root);
+  // The file the start writes (the merged game slot), once it is written.
+  const char* startWrite;
+  bool sizeLimitAfterStart;  // as `ulimit -f` would, once the program runs
+  // What the legacy slot's file holds after the exit write.
+  const char* legacyAfter;
+};
+
+class ExitWriteFaultTest : public ProgramRun, public ::testing::TestWithParam<DiskFault> {
+ protected:
+  void SetUp() override { makeRoot(); }
+  void TearDown() override { cleanUp(); }
+};
+
+TEST_P(ExitWriteFaultTest, EndsWithExitCodeZeroAndNoSaveLost) {
+  const DiskFault& c = GetParam();
+  // The start merges the older slot into the game's file; "d12" is rewritten as "i12" at exit.
+  std::ofstream(root_ / "Quenby" / "legacy.sol", std::ios::binary) << "oy7:slotOneoy4:diced12gg";
+  c.prepare(root_);
+  start();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitForFile(root_ / c.startWrite)) << "the program never wrote at start";
+  if (c.sizeLimitAfterStart) {
+    const rlimit cap{8, 8};
+    ASSERT_EQ(prlimit(pid_, RLIMIT_FSIZE, &cap, nullptr), 0);
+  }
+  ASSERT_EQ(kill(pid_, SIGTERM), 0);
+  const auto status = waitForExit();
+  ASSERT_TRUE(status.has_value()) << "the program did not end after the signal";
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(readFile(root_ / "Quenby" / "legacy.sol"), c.legacyAfter);
+  EXPECT_EQ(readFile(root_ / c.startWrite), "oy7:slotOneoy4:dicei12gg");
+  if (std::string(c.startWrite).starts_with("Synced/")) {
+    EXPECT_TRUE(fs::is_symlink(root_ / "Quenby" / "ThumpPobi.sol")) << "the link was replaced";
+  }
+  for (const auto& entry : fs::directory_iterator(root_ / "Quenby")) {
+    EXPECT_EQ(entry.path().filename().string().find(".sol.tmp-"), std::string::npos) << entry.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ExitWriteFaultTest,
+    ::testing::Values(DiskFault{"SizeLimit", [](const fs::path&) {}, "Quenby/ThumpPobi.sol", true,
+                                "oy7:slotOneoy4:diced12gg"},
+                      DiskFault{"FoldersNamedLikeTemporaryFiles",
+                                [](const fs::path& root) {
+                                  fs::create_directories(root / "Quenby" / "ThumpPobi.sol.tmp");
+                                  fs::create_directories(root / "Quenby" / "legacy.sol.tmp");
+                                },
+                                "Quenby/ThumpPobi.sol", false, "oy7:slotOneoy4:dicei12gg"},
+                      DiskFault{"DanglingLink",
+                                [](const fs::path& root) {
+                                  fs::create_directories(root / "Synced");
+                                  fs::create_symlink("../Synced/ThumpPobi.sol",
+                                                     root / "Quenby" / "ThumpPobi.sol");
+                                },
+                                "Synced/ThumpPobi.sol", false, "oy7:slotOneoy4:dicei12gg"}),
+    [](const ::testing::TestParamInfo<DiskFault>& info) { return std::string(info.param.name); });
 
 class ErrorExitTest : public ProgramRun, public ::testing::Test {
  protected:
