@@ -12,8 +12,10 @@ namespace engine {
 // A named store whose data is one record, kept in memory for the run and written to one text file in the
 // user's storage folder. Every store opened during the run is kept in a registry and written once more at
 // exit: by flushAll() from the application's exit path, or else by a std::atexit hook (registered at the
-// first open) when the process ends through exit() or a return from main. std::_Exit skips both.
-// Writes replace the file atomically: the file on disk is always either the old save or the new one.
+// first open) when the process ends through exit() or a return from main; std::_Exit and an uncaught error
+// (skipExitWrite) skip both. Writes replace the file atomically: the file on disk is always either the old
+// save or the new one. Only a writable save in a folder that takes no new file is overwritten in place,
+// grown to its new size first, so that a full disk still leaves the old save whole.
 class SaveSlot {
  public:
   enum class Status { Empty, Bound, Error };
