@@ -2,6 +2,7 @@
 // camera at fractional offsets: no frame may show a trace of the frame beside it in the sheet.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -46,6 +47,12 @@ int foreignPixels(const std::vector<std::uint32_t>& screen) {
 class SheetBleedTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The GL driver is unloaded when the window goes; kept loaded, the leak checker can name the
+    // driver's own leftovers (which its suppressions then skip) instead of reporting unknown code.
+    for (const char* library :
+         {"libEGL.so.1", "libGL.so.1", "libEGL_mesa.so.0", "libGLX_mesa.so.0", "libgbm.so.1", "libglapi.so.0",
+          "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"})
+      dlopen(library, RTLD_NOW | RTLD_NODELETE);
     Harness::Options options;
     options.videoDriver = "offscreen";
     options.args = {"--window-width=1280", "--window-height=720"};
