@@ -69,7 +69,7 @@ void Tilemap::finishLoad(const std::string& tileGraphic, int tw, int th, int sta
   startingIndex_ = startingIndex;
   drawIndex_ = drawIndex;
   collideIndex_ = collideIndex;
-  sheet_ = Assets::instance().image(tileGraphic);
+  sheet_ = Assets::instance().framedImage(tileGraphic, tileWidth_, tileHeight_);
   sheetColumns_ = sheet_ ? std::max(1, sheet_->width() / tileWidth_) : 1;
   int maxValue = 0;
   for (int v : data_) maxValue = std::max(maxValue, v);
@@ -235,8 +235,7 @@ void Tilemap::draw(Renderer& renderer) {
         d.source.x = 0;
         d.source.y = 0;
       } else {
-        d.source.x = static_cast<double>((frame % sheetColumns_) * tileWidth_);
-        d.source.y = static_cast<double>((frame / sheetColumns_) * tileHeight_);
+        d.source = sheet_->frameRect(frame, tileWidth_, tileHeight_);
       }
       d.x = ox + static_cast<double>(c) * tileWidth_;
       d.y = oy + static_cast<double>(r) * tileHeight_;
