@@ -252,8 +252,8 @@ TEST_F(PobiTest, BombsAreRecycledAndWithoutLimit) {
 }
 
 TEST_F(PobiTest, OffItsCornerByAHairItStillWalksUpAnimated) {
-  // After a push against a wall: a floating-point hair off the grid.
-  pobi->x = 3 * 64 + 1e-11;
+  // After a push against a wall: a hair off the grid (too far to be snapped back onto the pixel).
+  pobi->x = 3 * 64 + 1e-4;
   hold(true, false, false, false);
   step(2);  // the step starts, then its path sets the velocity
   EXPECT_EQ(pobi->animation.name(), "walk_up");
