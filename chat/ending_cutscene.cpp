@@ -19,7 +19,7 @@ Talk EndingCutscene::getLines() {
 }
 
 void EndingCutscene::create() {
-  make<engine::Sprite>(0, 0, BACKGROUND);
+  make<engine::Sprite>(0, 0, BACKGROUND)->scrollFactor = {0, 0};
   AbstractCutsceneSubState::create();
 }
 

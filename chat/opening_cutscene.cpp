@@ -17,6 +17,12 @@ double gameHeight() {
   return game ? game->height() : 1080.0;
 }
 
+// Overlay pictures stay put whatever the camera does.
+engine::Sprite& fixed(engine::Sprite& sprite) {
+  sprite.scrollFactor = {0, 0};
+  return sprite;
+}
+
 // Where a new game goes after the scene.
 std::unique_ptr<engine::State> makeNewGameScreen() {
   return std::make_unique<hub::HubState>(play::HubContext::NEW_GAME);
@@ -35,15 +41,15 @@ Talk OpeningCutscene::getLines() {
 
 void OpeningCutscene::create() {
   const double h = gameHeight();
-  make<engine::Sprite>(0, 0, BACKGROUND);
+  fixed(*make<engine::Sprite>(0, 0, BACKGROUND));
 
-  eyeTop = make<engine::Sprite>(0, 0, EYELID);
+  eyeTop = &fixed(*make<engine::Sprite>(0, 0, EYELID));
 
-  eyeBottom = make<engine::Sprite>(0, 0, EYELID);
+  eyeBottom = &fixed(*make<engine::Sprite>(0, 0, EYELID));
   eyeBottom->flipY = true;
   eyeBottom->y = h - eyeBottom->height;
 
-  lirrel = make<engine::Sprite>(0, 0, LIRREL);
+  lirrel = &fixed(*make<engine::Sprite>(0, 0, LIRREL));
   lirrel->x = -lirrel->width;
   lirrel->y = h - lirrel->height;
 

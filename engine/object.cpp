@@ -54,6 +54,16 @@ void Object::updateMotion(double elapsed) {
   velocity.y += dv;
 
   angle += angularVelocity * elapsed;
+
+  // Steps such as 192 / 60 px leave rounding dust: an object that walks a grid
+  // line must land on it, or a neighbour that only touches it along that line
+  // would count as overlapping.
+  const auto settle = [](double& v) {
+    const double whole = std::round(v);
+    if (std::abs(v - whole) < 1e-6) v = whole;
+  };
+  settle(x);
+  settle(y);
 }
 
 void Object::setPosition(double newX, double newY) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace engine {
 
@@ -45,7 +46,38 @@ void SpriteGroup::update(double elapsed) {
 void SpriteGroup::draw(Renderer& renderer) {
   // A tween may have moved the group after its update.
   sync();
-  if (visible) members_.draw(renderer);
+  if (!visible) return;
+  if (scale.x == 1 && scale.y == 1) {
+    members_.draw(renderer);
+    return;
+  }
+  // Scaled about the middle of the group's box: each member is drawn scaled and moved out from (or in
+  // towards) that middle, then put back as it was.
+  const Rect box = bounds();
+  const double cx = box.x + box.width * 0.5;
+  const double cy = box.y + box.height * 0.5;
+  struct Saved {
+    Sprite* sprite;
+    double x, y;
+    Point scale;
+  };
+  std::vector<Saved> saved;
+  saved.reserve(members_.members().size());
+  for (Sprite* m : members_.members()) {
+    saved.push_back({m, m->x, m->y, m->scale});
+    // Sprites scale about their origin.
+    const double ox = m->x - m->offset.x + m->origin.x;
+    const double oy = m->y - m->offset.y + m->origin.y;
+    m->x += cx + (ox - cx) * scale.x - ox;
+    m->y += cy + (oy - cy) * scale.y - oy;
+    m->scale = {m->scale.x * scale.x, m->scale.y * scale.y};
+  }
+  members_.draw(renderer);
+  for (const Saved& s : saved) {
+    s.sprite->x = s.x;
+    s.sprite->y = s.y;
+    s.sprite->scale = s.scale;
+  }
 }
 
 void SpriteGroup::kill() {

@@ -9,7 +9,8 @@ namespace engine {
 
 // A sprite made of sprites: its members keep their place relative to it, so
 // moving the group (by setting x and y, by velocity or by a tween) moves them all.
-// Its width and height are the extent of its members.
+// Its width and height are the extent of its members; its scale draws them scaled about the middle of
+// that extent.
 class SpriteGroup : public Sprite {
  public:
   explicit SpriteGroup(double x = 0, double y = 0);

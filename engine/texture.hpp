@@ -27,11 +27,21 @@ class Texture {
   // Set for a picture of one colour: it is drawn as a filled rectangle.
   std::optional<Color> solidColor;
 
+  // A sheet stored with a border around every frame, repeating the frame's own edge pixels, so that
+  // filtering at a fractional position or scale never reaches into the next frame. width() and height()
+  // stay the sheet's own size; only the source rectangles of its frames move.
+  void setFramePadding(int frameWidth, int frameHeight, int padding, int sheetWidth, int sheetHeight);
+  // The source rectangle of frame `frame` in a grid of frameWidth x frameHeight frames.
+  Rect frameRect(int frame, int frameWidth, int frameHeight) const;
+
  private:
   SDL_Texture* texture_;
   int width_;
   int height_;
   std::string key_;
+  int paddedFrameWidth_ = 0;
+  int paddedFrameHeight_ = 0;
+  int padding_ = 0;
 };
 
 }  // namespace engine

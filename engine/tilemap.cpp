@@ -5,6 +5,7 @@
 
 #include "engine/assets.hpp"
 #include "engine/camera.hpp"
+#include "engine/diagonal_pathfinder.hpp"
 #include "engine/renderer.hpp"
 #include "engine/texture.hpp"
 
@@ -67,7 +68,8 @@ void Tilemap::finishLoad(const std::string& tileGraphic, int tw, int th, int sta
   tileHeight_ = std::max(1, th);
   startingIndex_ = startingIndex;
   drawIndex_ = drawIndex;
-  sheet_ = Assets::instance().image(tileGraphic);
+  collideIndex_ = collideIndex;
+  sheet_ = Assets::instance().framedImage(tileGraphic, tileWidth_, tileHeight_);
   sheetColumns_ = sheet_ ? std::max(1, sheet_->width() / tileWidth_) : 1;
   int maxValue = 0;
   for (int v : data_) maxValue = std::max(maxValue, v);
@@ -119,8 +121,8 @@ Point Tilemap::getTileCoordsByIndex(int index, bool midpoint) const {
 
 int Tilemap::getTileCollisions(int value) const {
   if (value < 0) return dir::NONE;
-  if (value >= static_cast<int>(collisions_.size()))
-    return collisions_.empty() ? dir::NONE : collisions_.back();
+  // A value set after loading, past every value the map started with, follows the collide index.
+  if (value >= static_cast<int>(collisions_.size())) return value >= collideIndex_ ? dir::ANY : dir::NONE;
   return collisions_[static_cast<std::size_t>(value)];
 }
 
@@ -196,6 +198,11 @@ bool Tilemap::rayStep(Point start, Point end, Point* hit, double resolution) con
   return true;
 }
 
+DiagonalPathfinder& Tilemap::defaultPathfinder() {
+  static DiagonalPathfinder shared(NO_DIAGONALS);
+  return shared;
+}
+
 void Tilemap::draw(Renderer& renderer) {
   lastDrawn_ = 0;
   if (!visible || !sheet_ || widthInTiles_ <= 0 || heightInTiles_ <= 0) return;
@@ -228,8 +235,7 @@ void Tilemap::draw(Renderer& renderer) {
         d.source.x = 0;
         d.source.y = 0;
       } else {
-        d.source.x = static_cast<double>((frame % sheetColumns_) * tileWidth_);
-        d.source.y = static_cast<double>((frame / sheetColumns_) * tileHeight_);
+        d.source = sheet_->frameRect(frame, tileWidth_, tileHeight_);
       }
       d.x = ox + static_cast<double>(c) * tileWidth_;
       d.y = oy + static_cast<double>(r) * tileHeight_;

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class DiagonalPathfinder;
 class Texture;
 
 // A grid of tile values drawn from a tile sheet. Values from the collide
@@ -62,6 +63,9 @@ class Tilemap : public Object {
   // points spaced one step apart from the start, step = smaller tile side / resolution.
   bool rayStep(Point start, Point end, Point* hit = nullptr, double resolution = 1) const;
 
+  // The path finder every tile map shares (four neighbours by default).
+  static DiagonalPathfinder& defaultPathfinder();
+
   void draw(Renderer& renderer) override;
   // Tiles drawn in the last draw (tests check that the view decides the cost).
   int lastDrawnTiles() const { return lastDrawn_; }
@@ -78,6 +82,7 @@ class Tilemap : public Object {
   int tileHeight_ = 0;
   int startingIndex_ = 0;
   int drawIndex_ = 1;
+  int collideIndex_ = 1;
   std::shared_ptr<Texture> sheet_;
   int sheetColumns_ = 1;
   int lastDrawn_ = 0;

@@ -2,8 +2,10 @@
 
 #include "engine/collision.hpp"
 #include "engine/game.hpp"
+#include "engine/random.hpp"
 #include "engine/sound_system.hpp"
 #include "play/bomb.hpp"
+#include "play/enemy.hpp"
 #include "play/explosion.hpp"
 #include "play/gem.hpp"
 #include "play/pobi.hpp"
@@ -20,6 +22,11 @@ bool CollisionFunctions::pobiBombCollisionProcess(engine::Object* pobi, engine::
   auto* b = dynamic_cast<Bomb*>(bomb);
   if (!b || !pobi || b->isPlayer) return false;
   return engine::Collision::separate(*pobi, *bomb);
+}
+
+void CollisionFunctions::pobiEnemyCollisionNotify(engine::Object* pobi, engine::Object* enemy) {
+  if (auto* p = dynamic_cast<Pobi*>(pobi)) p->hitWall(enemy);
+  if (auto* e = dynamic_cast<Enemy*>(enemy)) e->hitPobi();
 }
 
 bool CollisionFunctions::pobiExplosionOverlapProcess(engine::Object*, engine::Object* explosion) {
@@ -42,6 +49,23 @@ void CollisionFunctions::pobiWallCollideNotify(engine::Object* pobi, engine::Obj
 void CollisionFunctions::bombWallCollisionNotify(engine::Object* bomb, engine::Object* wall) {
   auto* b = dynamic_cast<Bomb*>(bomb);
   if (b && !b->immovable) b->hitObject(wall);
+}
+
+void CollisionFunctions::enemyBombCollisionNotify(engine::Object* enemy, engine::Object* bomb) {
+  auto* b = dynamic_cast<Bomb*>(bomb);
+  if (b && !b->immovable) b->hitObject(enemy);
+  if (auto* e = dynamic_cast<Enemy*>(enemy)) e->hitBomb(b);
+}
+
+bool CollisionFunctions::enemyBombCollisionProcess(engine::Object* enemy, engine::Object* bomb) {
+  auto* b = dynamic_cast<Bomb*>(bomb);
+  if (!b || !enemy || !b->isPlayer) return false;
+  return engine::Collision::separate(*enemy, *bomb);
+}
+
+void CollisionFunctions::enemyEnemyCollisionNotify(engine::Object* a, engine::Object* b) {
+  const bool first = engine::Random::global().floatBetween(0, 100) < 50;
+  if (auto* e = dynamic_cast<Enemy*>(first ? a : b)) e->wait(1.0);
 }
 
 void CollisionFunctions::objExplosionOverlapNotify(engine::Object* obj, engine::Object*) {

@@ -13,6 +13,7 @@
 #include "play/chest.hpp"
 #include "play/collision_functions.hpp"
 #include "play/compass_pointer.hpp"
+#include "play/enemy.hpp"
 #include "play/explosion.hpp"
 #include "play/game_over_sub_state.hpp"
 #include "play/gem.hpp"
@@ -33,6 +34,7 @@ CaveTileData PlayState::tileData;
 PlayState::PlayState(int size_, std::shared_ptr<Upgrades> upgrades_)
     : explosionGroupOwned_(std::make_unique<engine::TypedGroup<Explosion>>()),
       bombGroupOwned_(std::make_unique<engine::TypedGroup<Bomb>>()),
+      enemyGroupOwned_(std::make_unique<engine::TypedGroup<Enemy>>()),
       wallsOwned_(std::make_unique<engine::Tilemap>()),
       gemGroupOwned_(std::make_unique<engine::TypedGroup<Gem>>()),
       chestGroupOwned_(std::make_unique<engine::TypedGroup<Chest>>()),
@@ -40,6 +42,7 @@ PlayState::PlayState(int size_, std::shared_ptr<Upgrades> upgrades_)
   explosionGroup = explosionGroupOwned_.get();
   bombGroup = bombGroupOwned_.get();
   walls = wallsOwned_.get();
+  enemyGroup = enemyGroupOwned_.get();
   gemGroup = gemGroupOwned_.get();
   chestGroup = chestGroupOwned_.get();
   characterGroup = characterGroupOwned_.get();
@@ -99,7 +102,7 @@ void PlayState::create() {
   if (Game::data && Game::data->get("compass").toBool()) characterGroup->make<CompassPointer>(pobi, exit);
 
   enemyQty = 2 * size;
-  // TODO(level): createEnemy enemyQty times once enemies exist.
+  for (int i = 0; i < enemyQty; ++i) createEnemy(map);
 
   for (int i = 0; i < size; ++i) createChest(map);
 
@@ -110,12 +113,13 @@ void PlayState::create() {
   add(std::move(gemGroupOwned_));
   add(std::move(chestGroupOwned_));
   add(std::move(bombGroupOwned_));
-  // TODO(level): the enemy group goes here, between bombs and characters.
+  add(std::move(enemyGroupOwned_));
   add(std::move(characterGroupOwned_));
   add(std::move(explosionGroupOwned_));
 
   hud = make<Hud>();
-  // TODO(level): start the 1 s respawnEnemy timer (loops forever) once enemies exist.
+  game.timers().start(
+      this, 1.0, [this](engine::Timer timer) { respawnEnemy(timer); }, 0);
 }
 
 void PlayState::addExclusion(Map& map, int x, int y, int radius) {
@@ -170,6 +174,16 @@ engine::Sprite* PlayState::makeHole(Map& map, int x, int y) {
   return hole;
 }
 
+void PlayState::createEnemy(Map& map) {
+  auto& rng = engine::Random::global();
+  const LevelGroups& record = groups;
+  Enemy* enemy = enemyGroup->recycle([&record] { return std::make_unique<Enemy>(record); });
+  const int col = rng.intBetween(2, roomWidth - 2);
+  const int row = rng.intBetween(2, roomHeight - 2);
+  enemy->reset(col * CELL_SIZE, row * CELL_SIZE);
+  addExclusion(map, col, row, 1);
+}
+
 void PlayState::createChest(Map& map) {
   auto& rng = engine::Random::global();
   Chest* chest = chestGroup->recycle([] { return std::make_unique<Chest>(); });
@@ -180,7 +194,18 @@ void PlayState::createChest(Map& map) {
 }
 
 void PlayState::respawnEnemy(engine::Timer /*timer*/) {
-  // TODO(level): recycle an enemy onto a free floor cell out of view, once enemies exist.
+  if (enemyGroup->countLiving() >= enemyQty) return;
+  auto& rng = engine::Random::global();
+  const int col = rng.intBetween(2, roomWidth - 2);
+  const int row = rng.intBetween(2, roomHeight - 2);
+  if (walls->getTile(col, row) != 0) return;
+  // Never where the player can see it appear.
+  const engine::Rect cell{static_cast<double>(col * CELL_SIZE), static_cast<double>(row * CELL_SIZE),
+                          static_cast<double>(CELL_SIZE), static_cast<double>(CELL_SIZE)};
+  if (cell.overlaps(engine::Game::instance()->camera().viewRect())) return;
+  const LevelGroups& record = groups;
+  Enemy* enemy = enemyGroup->recycle([&record] { return std::make_unique<Enemy>(record); });
+  enemy->reset(col * CELL_SIZE, row * CELL_SIZE);
 }
 
 void PlayState::pobiChestOverlapNotify(engine::Object* /*player*/, engine::Object* chest) {
@@ -195,14 +220,16 @@ void PlayState::runCollisions() {
   using engine::Collision;
   using CF = CollisionFunctions;
   Collision::collide(pobi, walls, CF::pobiWallCollideNotify);
-  // TODO(level): player against enemies here, once enemies exist.
+  Collision::collide(pobi, enemyGroup, CF::pobiEnemyCollisionNotify);
   Collision::overlap(pobi, explosionGroup, CF::objExplosionOverlapNotify, CF::pobiExplosionOverlapProcess);
   Collision::overlap(pobi, bombGroup, CF::pobiBombCollisionNotify, CF::pobiBombCollisionProcess);
   Collision::overlap(pobi, gemGroup, CF::pobiGemOverlapNotify);
   Collision::overlap(pobi, chestGroup,
                      [this](engine::Object* a, engine::Object* b) { pobiChestOverlapNotify(a, b); });
   Collision::collide(pobi, characterGroup, CF::pobiWallCollideNotify);
-  // TODO(level): enemies among themselves, with bombs and with explosions here, once enemies exist.
+  Collision::collide(enemyGroup, enemyGroup, CF::enemyEnemyCollisionNotify);
+  Collision::overlap(enemyGroup, bombGroup, CF::enemyBombCollisionNotify, CF::enemyBombCollisionProcess);
+  Collision::overlap(enemyGroup, explosionGroup, CF::objExplosionOverlapNotify);
   Collision::collide(bombGroup, walls, CF::bombWallCollisionNotify);
 }
 

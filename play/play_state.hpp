@@ -9,6 +9,7 @@
 #include "play/cave_generator.hpp"
 #include "play/cave_tile_data.hpp"
 #include "play/chest.hpp"
+#include "play/enemy.hpp"
 #include "play/explosion.hpp"
 #include "play/gem.hpp"
 #include "play/level_groups.hpp"
@@ -22,7 +23,6 @@ class Tilemap;
 
 namespace play {
 
-class Enemy;
 class Hole;
 class Hud;
 class Pobi;
@@ -56,6 +56,8 @@ class PlayState : public engine::TransitionableState {
 
   // Places the exit away from the player's cell (x, y) and clears floor around it.
   engine::Sprite* makeHole(Map& map, int x, int y);
+  // Places one enemy on a random cell and clears the floor around it.
+  void createEnemy(Map& map);
   void createChest(Map& map);
   // Tops the enemies up by at most one, out of sight.
   void respawnEnemy(engine::Timer timer);
@@ -66,7 +68,6 @@ class PlayState : public engine::TransitionableState {
   engine::TypedGroup<Explosion>* explosionGroup = nullptr;
   engine::TypedGroup<Bomb>* bombGroup = nullptr;
   engine::Tilemap* walls = nullptr;
-  // Stays null until enemies come to the cave.
   engine::TypedGroup<Enemy>* enemyGroup = nullptr;
   engine::TypedGroup<Gem>* gemGroup = nullptr;
   engine::TypedGroup<Chest>* chestGroup = nullptr;
@@ -90,6 +91,7 @@ class PlayState : public engine::TransitionableState {
   // Held until create adds them to the screen in drawing order.
   std::unique_ptr<engine::TypedGroup<Explosion>> explosionGroupOwned_;
   std::unique_ptr<engine::TypedGroup<Bomb>> bombGroupOwned_;
+  std::unique_ptr<engine::TypedGroup<Enemy>> enemyGroupOwned_;
   std::unique_ptr<engine::Tilemap> wallsOwned_;
   std::unique_ptr<engine::TypedGroup<Gem>> gemGroupOwned_;
   std::unique_ptr<engine::TypedGroup<Chest>> chestGroupOwned_;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "chat/opening_cutscene.hpp"
+#include "engine/diagonal_pathfinder.hpp"
 #include "engine/game.hpp"
 #include "engine/random.hpp"
 #include "engine/sprite.hpp"
@@ -10,6 +11,7 @@
 #include "engine/tilemap.hpp"
 #include "hub/hub_state.hpp"
 #include "play/hub_context.hpp"
+#include "play/node_path.hpp"
 #include "shell/button.hpp"
 #include "shell/controller_menu_overlay.hpp"
 #include "shell/game.hpp"
@@ -105,8 +107,23 @@ FreeCell TitleState::getFreeCell() {
 }
 
 void TitleState::startNewPath() {
-  // The walk along found paths comes with the path follower; until then the
-  // figure rests where it stands.
+  const FreeCell target = getFreeCell();
+  const engine::Point from{pobi->x + pobi->width / 2, pobi->y + pobi->height / 2};
+  const engine::Point to{target.x * CELL + CELL / 2.0, target.y * CELL + CELL / 2.0};
+  engine::DiagonalPathfinder& finder = engine::Tilemap::defaultPathfinder();
+  finder.diagonalPolicy = engine::NO_DIAGONALS;
+  auto route = finder.findPath(*walls, from, to, engine::PathSimplifier::LINE);
+  if (!route) {
+    // No way there (its own cell, or a cell out of reach): rest and pick
+    // another, rather than standing still for good.
+    play::NodePath::detach(*pobi);
+    restBeforeWalking();
+    return;
+  }
+  auto walk = std::make_unique<play::NodePath>();
+  walk->start(std::move(route), WALK_SPEED);
+  walk->onComplete = [this](play::NodePath&) { onPathEnd(); };
+  play::NodePath::attach(*pobi, std::move(walk));
 }
 
 void TitleState::onPathEnd() {

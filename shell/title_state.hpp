@@ -25,6 +25,7 @@ class TitleState : public engine::TransitionableState {
   static constexpr const char* ANI_UP = "walk_up";
   static constexpr const char* MAP = "assets/images/titleMap.png";
   static constexpr const char* TILES = "assets/images/cave.png";
+  static constexpr double WALK_SPEED = 224;
 
   explicit TitleState(std::optional<engine::TransitionData> transIn = std::nullopt,
                       std::optional<engine::TransitionData> transOut = std::nullopt);

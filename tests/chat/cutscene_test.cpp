@@ -2,16 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "chat/ending_cutscene.hpp"
 #include "chat/opening_cutscene.hpp"
 #include "engine/game.hpp"
 #include "engine/keyboard.hpp"
+#include "engine/record.hpp"
+#include "engine/save_slot.hpp"
 #include "engine/sprite.hpp"
 #include "engine/text.hpp"
 #include "engine/type_text.hpp"
 #include "hub/hub_state.hpp"
 #include "play/hub_context.hpp"
+#include "shell/game.hpp"
 #include "shell/level_transition_state.hpp"
 #include "shell/title_state.hpp"
 #include "support/harness.hpp"
@@ -142,6 +146,35 @@ TEST_F(CutsceneTest, HeldSkipGetsFromTheEndingToTheTitleInAboutSixSteps) {
   EXPECT_GE(steps, 6);
   EXPECT_LE(steps, 8);
   EXPECT_NE(h.stateAs<TitleState>(), nullptr);
+}
+
+struct PlayCase {
+  const char* name;
+  std::optional<engine::Value> attempts;
+  bool opening;
+};
+
+// Play on the title screen: the opening scene for a player without attempts, never for one with some.
+TEST(TitlePlayOpeningTest, OnlyAPlayerWithoutAttemptsGetsTheOpeningScene) {
+  const PlayCase cases[] = {
+      {"no attempts key", std::nullopt, true},   {"whole 0", engine::Value(0), true},
+      {"floating 0", engine::Value(0.0), true},  {"below 0", engine::Value(-1), true},
+      {"a fraction", engine::Value(0.5), false}, {"three", engine::Value(3.0), false},
+  };
+  for (const PlayCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    auto saved = Game::newRecord();
+    saved->remove("attempts");
+    if (c.attempts) saved->set("attempts", *c.attempts);
+    engine::SaveSlot::game().data()->set(Game::SLOT_KEY, saved);
+    auto* title = h.stateAs<TitleState>();
+    ASSERT_NE(title, nullptr);
+    title->onPlay();
+    h.step();
+    EXPECT_EQ(h.stateAs<OpeningCutscene>() != nullptr, c.opening);
+    EXPECT_NE(h.stateAs<TitleState>(), title);
+  }
 }
 
 }  // namespace

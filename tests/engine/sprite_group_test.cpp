@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "text_test_support.hpp"
+
 namespace {
 
 TEST(SpriteGroupTest, MembersFollowTheGroupHoweverItMoves) {
@@ -60,6 +62,30 @@ TEST(SpriteGroupSizeTest, WidthAndHeightAreTheExtentOfTheMembers) {
   EXPECT_DOUBLE_EQ(group.height, 400);
   group.setPosition(0, 0);
   EXPECT_DOUBLE_EQ(group.width, 350);
+}
+
+}  // namespace
+
+namespace {
+
+using SpriteGroupDrawTest = TextFixture;
+
+TEST_F(SpriteGroupDrawTest, AScaledGroupDrawsAboutTheMiddleOfItsBoxAndKeepsItsMembers) {
+  engine::SpriteGroup group(100, 100);
+  auto* left = group.make<engine::Sprite>(0, 0);
+  left->makeGraphic(100, 100, engine::colors::WHITE);
+  auto* right = group.make<engine::Sprite>(200, 0);
+  right->makeGraphic(100, 100, engine::colors::WHITE);
+  group.scale = {0.5, 0.5};
+  const SDL_Rect lit = shoot(group, 500, 300).litBox();
+  // The box 100..400 x 100..200 halves about (250, 150).
+  EXPECT_NEAR(lit.x, 175, 1);
+  EXPECT_NEAR(lit.x + lit.w, 325, 1);
+  EXPECT_NEAR(lit.y, 125, 1);
+  EXPECT_NEAR(lit.y + lit.h, 175, 1);
+  EXPECT_EQ(left->x, 100);
+  EXPECT_EQ(right->x, 300);
+  EXPECT_EQ(right->scale.x, 1);
 }
 
 }  // namespace

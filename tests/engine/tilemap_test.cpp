@@ -125,6 +125,16 @@ TEST(TilemapTest, CollideIndexAndTileProperties) {
   EXPECT_TRUE(map.isSolidIndex(2));
 }
 
+TEST(TilemapTest, RockSetOnAnAllFloorMapBlocks) {
+  // Loaded with floor only and no tile sheet: a wall set later must still collide.
+  Tilemap map;
+  map.loadMapFromArray(std::vector<int>(9, 0), 3, 3, "", 64, 64, 0, 0, 1);
+  map.setTile(1, 1, 1);
+  EXPECT_TRUE(map.isSolidIndex(4));
+  EXPECT_FALSE(map.ray({32, 96}, {160, 96}));
+  EXPECT_EQ(map.getTileCollisions(0), engine::dir::NONE);
+}
+
 TEST(TilemapTest, BadSizesLeaveAnEmptyMap) {
   Tilemap map;
   map.loadMapFromArray({1, 1, 1}, -3, 5, "", 64, 64);

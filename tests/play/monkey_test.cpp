@@ -3,11 +3,16 @@
 // game's own invariants must hold throughout.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/game.hpp"
 #include "engine/keyboard.hpp"
 #include "engine/random.hpp"
+#include "engine/text.hpp"
 #include "engine/tilemap.hpp"
 #include "hub/hub_state.hpp"
+#include "play/enemy.hpp"
+#include "play/hud.hpp"
 #include "play/play_state.hpp"
 #include "play/pobi.hpp"
 #include "shell/game.hpp"
@@ -28,6 +33,7 @@ TEST_P(MonkeyTest, RandomPlayNeverBreaksTheGame) {
   bool down[std::size(keys)] = {};
   int levelsSeen = 0;
   int hubsSeen = 0;
+  int enemyStepsInView = 0;
   play::PlayState* lastLevel = nullptr;
   hub::HubState* lastHub = nullptr;
 
@@ -59,8 +65,20 @@ TEST_P(MonkeyTest, RandomPlayNeverBreaksTheGame) {
       EXPECT_GE(pobi->y, 0);
       EXPECT_LE(pobi->x + pobi->width, level->walls->width);
       EXPECT_LE(pobi->y + pobi->height, level->walls->height);
+      // Enemies stay on the map, never more than the level keeps.
+      EXPECT_LE(level->enemyGroup->countLiving(), level->enemyQty);
+      level->enemyGroup->forEachAlive([&](const play::Enemy* e) {
+        EXPECT_GE(e->x, 0);
+        EXPECT_GE(e->y, 0);
+        EXPECT_LE(e->x + e->width, level->walls->width);
+        EXPECT_LE(e->y + e->height, level->walls->height);
+        if (e->canSeePobi) ++enemyStepsInView;
+      });
       ASSERT_NE(Game::data, nullptr);
-      EXPECT_GE(Game::data->get("dice").toFloat(), 0);
+      // The heads-up display shows the record's dice in the same step they change.
+      ASSERT_NE(level->hud, nullptr);
+      EXPECT_EQ(level->hud->diceQty->text(),
+                std::to_string(static_cast<long long>(Game::data->get("dice").toFloat())));
     }
     if (auto* home = h.stateAs<hub::HubState>()) {
       if (home != lastHub) {
@@ -80,6 +98,11 @@ TEST_P(MonkeyTest, RandomPlayNeverBreaksTheGame) {
   }
   EXPECT_GE(hubsSeen, 1) << "Play never reached the hub";
   EXPECT_GE(levelsSeen, 1) << "the monkey never reached a cave";
+  RecordProperty("enemyStepsInView", enemyStepsInView);
+  // The first seed's run walks into enemies that see Pobi, so it tests them too.
+  if (GetParam() == 1u) {
+    EXPECT_GT(enemyStepsInView, 0) << "this seed no longer meets an enemy; pick one that does";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyTest, ::testing::Values(1u, 2u, 3u, 4u));

@@ -9,6 +9,7 @@
 #include "engine/camera.hpp"
 #include "engine/game.hpp"
 #include "engine/random.hpp"
+#include "engine/sound_system.hpp"
 #include "engine/text.hpp"
 #include "engine/tiled_sprite.hpp"
 #include "engine/tilemap.hpp"
@@ -152,14 +153,17 @@ TEST(PlayStateTest, RecordsDrawOrderAndCamera) {
   EXPECT_EQ(g.character, level->characterGroup);
   EXPECT_EQ(g.wall, level->walls);
   EXPECT_EQ(g.tileData, &PlayState::tileData);
+  ASSERT_NE(level->enemyGroup, nullptr);
+  EXPECT_EQ(g.enemyGroup, level->enemyGroup);
   // The player's own record was made before it existed.
   EXPECT_EQ(level->pobi->groups.pobi, nullptr);
   EXPECT_EQ(level->pobi->groups.wall, level->walls);
+  EXPECT_EQ(level->pobi->groups.enemyGroup, level->enemyGroup);
   EXPECT_EQ(level->pobi->upgrades, level->upgrades);
 
-  const std::vector<engine::Basic*> order = {level->walls,          level->hole,      level->gemGroup,
-                                             level->chestGroup,     level->bombGroup, level->characterGroup,
-                                             level->explosionGroup, level->hud};
+  const std::vector<engine::Basic*> order = {level->walls,          level->hole,           level->gemGroup,
+                                             level->chestGroup,     level->bombGroup,      level->enemyGroup,
+                                             level->characterGroup, level->explosionGroup, level->hud};
   EXPECT_EQ(level->members(), order);
   EXPECT_TRUE(level->characterGroup->contains(level->pobi));
 
@@ -266,10 +270,23 @@ TEST(PlayStateTest, DeathIsHandledOnce) {
   waitFadeIn(h, level);
   h.step();
   EXPECT_FALSE(level->gameOver);
+  engine::SoundSystem& sound = h.game().sound();
+  ASSERT_TRUE(sound.musicPlaying());
+  const std::string music = sound.currentMusicPath();
+  const double before = sound.musicVolume();
+  ASSERT_GT(before, 0);
   level->pobi->kill();
   h.step();
   EXPECT_TRUE(level->gameOver);
-  h.step(3);
+  EXPECT_TRUE(sound.musicFading());
+  // One fade of a second: half way down after half a second. Handling the death again in every step
+  // would restart the fade from where it stands, leaving the music well above half.
+  h.step(30);
+  EXPECT_NEAR(sound.musicVolume(), before * 0.5, before * 0.02);
+  h.step(31);
+  EXPECT_FALSE(sound.musicFading());
+  EXPECT_EQ(sound.musicVolume(), 0);
+  EXPECT_EQ(sound.currentMusicPath(), music);  // faded, not stopped
   EXPECT_TRUE(level->gameOver);
   EXPECT_EQ(h.stateAs<PlayState>(), level);
 }

@@ -8,6 +8,7 @@
 #include "engine/tilemap.hpp"
 #include "play/bomb.hpp"
 #include "play/chest.hpp"
+#include "play/enemy.hpp"
 #include "play/explosion.hpp"
 #include "play/gem.hpp"
 #include "play/play_state.hpp"
@@ -32,6 +33,9 @@ class PobiLevelTest : public ::testing::Test {
     col = pobi->cellX;
     row = pobi->cellY;
     level->chestGroup->forEachAlive([](play::Chest* c) { c->kill(); });
+    // No enemies: these tests are about Pobi alone.
+    level->enemyQty = 0;
+    level->enemyGroup->forEachAlive([](play::Enemy* e) { e->kill(); });
     // A room of floor around the player, so each test draws its own walls.
     for (int r = row - 3; r <= row + 3; ++r)
       for (int c = col - 3; c <= col + 3; ++c) level->walls->setTile(c, r, 0);

@@ -170,6 +170,17 @@ TEST_F(VelkaLevelTest, FromLevelFiveVelkaTakesTheHolesPlaceAndTheCompassPointsAt
   EXPECT_TRUE(pointsAtVelka);
 }
 
+TEST(VelkaLevelFourTest, LevelFourStillHasTheHole) {
+  Harness h;
+  Game::load();
+  h.game().switchState(std::make_unique<play::PlayState>(4));
+  ASSERT_TRUE(h.stepUntil([&] { return h.stateAs<play::PlayState>() != nullptr; }, 60));
+  auto* level = h.stateAs<play::PlayState>();
+  ASSERT_NE(level->hole, nullptr);
+  EXPECT_EQ(level->exit, level->hole);
+  for (engine::Basic* m : level->characterGroup->members()) EXPECT_EQ(dynamic_cast<Velka*>(m), nullptr);
+}
+
 TEST_F(VelkaLevelTest, WithTheRingHerTalkLeadsToTheEndingAndTheEndingToTheTitle) {
   startLevel([](engine::Record& r) {
     r.set("ring", true);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "chat/opening_cutscene.hpp"
 #include "engine/game.hpp"
 #include "engine/keyboard.hpp"
@@ -182,6 +185,67 @@ TEST_F(TitleStateTest, ClickSoundOutlivesTheSwitchThatPlayCauses) {
   // What the switch does to sounds: only non-persistent ones stop.
   sound.onStateSwitch();
   EXPECT_EQ(sound.activeSoundCount(), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// What the walk cycle's animation rules ask for at a velocity (the later rule wins).
+std::string expectedWalk(double vx, double vy, const std::string& current) {
+  std::string name = current;
+  if (vx > 10) name = TitleState::ANI_RIGHT;
+  if (vx < -10) name = TitleState::ANI_LEFT;
+  if (vy > 10) name = TitleState::ANI_DOWN;
+  if (vy < -10) name = TitleState::ANI_UP;
+  return name;
+}
+
+TEST_F(TitleStateTest, FigureRestsWalksToAFreeCellAndRestsAgain) {
+  TitleState* t = title();
+  engine::Sprite* figure = t->pobi;
+  const auto moving = [&] { return figure->velocity.x != 0 || figure->velocity.y != 0; };
+  for (int walk = 0; walk < 3; ++walk) {
+    SCOPED_TRACE(walk);
+    // A rest of 0.5 to 2 s before each walk (a target on its own cell rests again).
+    ASSERT_TRUE(h.stepUntil(moving, 60 * 12));
+    std::string before = figure->animation.name();
+    while (moving()) {
+      const double vx = figure->velocity.x, vy = figure->velocity.y;
+      EXPECT_NEAR(std::hypot(vx, vy), TitleState::WALK_SPEED, 1e-6);
+      EXPECT_TRUE(vx == 0 || vy == 0) << "only up, down, left and right";
+      h.step();
+      if (moving()) {
+        EXPECT_EQ(figure->animation.name(), expectedWalk(figure->velocity.x, figure->velocity.y, before));
+        EXPECT_FALSE(figure->animation.paused());
+      }
+      before = figure->animation.name();
+      ASSERT_LT(figure->x, 30 * 64);
+    }
+    // Arrived: on a free inner cell, standing facing down.
+    h.step();
+    const int cx = static_cast<int>(figure->x) / 64, cy = static_cast<int>(figure->y) / 64;
+    EXPECT_DOUBLE_EQ(figure->x, cx * 64.0);
+    EXPECT_DOUBLE_EQ(figure->y, cy * 64.0);
+    EXPECT_EQ(t->walls->getTile(cx, cy), 0);
+    EXPECT_EQ(figure->animation.name(), TitleState::ANI_DOWN);
+    EXPECT_TRUE(figure->animation.paused());
+  }
+}
+
+TEST_F(TitleStateTest, FigureWithNoWayOutRestsAndTriesAgain) {
+  TitleState* t = title();
+  engine::Sprite* figure = t->pobi;
+  const int cx = static_cast<int>(figure->x) / 64, cy = static_cast<int>(figure->y) / 64;
+  // Walled in: every search fails.
+  const int around[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+  for (const auto& d : around) t->walls->setTile(cx + d[0], cy + d[1], 1);
+  h.step(60 * 6);
+  EXPECT_DOUBLE_EQ(figure->x, cx * 64.0);
+  EXPECT_DOUBLE_EQ(figure->y, cy * 64.0);
+  // Opened again, it finds its way within a few rests.
+  for (const auto& d : around) t->walls->setTile(cx + d[0], cy + d[1], 0);
+  EXPECT_TRUE(h.stepUntil([&] { return figure->velocity.x != 0 || figure->velocity.y != 0; }, 60 * 20));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "hub/hub_state.hpp"
 #include "hub/shop_sub_state.hpp"
 #include "play/bomb.hpp"
+#include "play/enemy.hpp"
 #include "play/play_state.hpp"
 #include "play/pobi.hpp"
 #include "play/upgrade_sub_state.hpp"
@@ -105,6 +106,24 @@ const std::map<std::string, Scene>& shotScenes() {
           h.tapKey(engine::Key::SPACE);
           h.step(122);
         }}},
+      {"enemies",
+       {"level 1 with two enemies in view, one chasing Pobi and one wandering",
+        [](Harness& h) {
+          h.game().switchState(std::make_unique<play::PlayState>(1));
+          h.step(30);
+          auto* level = h.stateAs<play::PlayState>();
+          if (!level) return;
+          const int c = level->pobi->cellX, r = level->pobi->cellY;
+          for (int y = r - 4; y <= r + 4; ++y)
+            for (int x = c - 7; x <= c + 7; ++x) level->walls->setTile(x, y, 0);
+          const int spots[2][2] = {{6, 0}, {-6, -3}};
+          int i = 0;
+          level->enemyGroup->forEachAlive([&](play::Enemy* e) {
+            if (i < 2) e->reset((c + spots[i][0]) * 64.0, (r + spots[i][1]) * 64.0);
+            ++i;
+          });
+          h.step(80);
+        }}},
       {"upgrade-overlay",
        {"the upgrade overlay over level 1 with its OK button shown",
         [](Harness& h) {
@@ -114,6 +133,84 @@ const std::map<std::string, Scene>& shotScenes() {
           if (!level) return;
           level->openSubState(std::make_unique<play::UpgradeSubState>(level->upgrades));
           h.step(50);
+        }}},
+      {"settings-cave",
+       {"the pause overlay over level 1, opened with Escape, with Restart",
+        [](Harness& h) {
+          h.game().switchState(std::make_unique<play::PlayState>(1));
+          h.step(30);
+          h.tapKey(engine::Key::ESCAPE);
+          h.step(10);
+        }}},
+      {"credits",
+       {"the credits over the pause overlay of the title screen",
+        [](Harness& h) {
+          h.step(5);
+          auto* title = h.stateAs<TitleState>();
+          if (!title) return;
+          title->openSubState(std::make_unique<SettingsSubState>());
+          h.step(5);
+          if (auto* settings = dynamic_cast<SettingsSubState*>(title->subState())) settings->onCredits();
+          h.step(5);
+        }}},
+      {"game-over",
+       {"the game-over overlay over level 1 with Restart shown",
+        [](Harness& h) {
+          h.game().switchState(std::make_unique<play::PlayState>(1));
+          h.step(30);
+          auto* level = h.stateAs<play::PlayState>();
+          if (!level) return;
+          level->pobi->hurt(level->pobi->health);
+          h.step(50);
+        }}},
+      {"opening",
+       {"the opening scene as Lirrel slides in, the eyelids open",
+        [](Harness& h) {
+          h.game().switchState(std::make_unique<chat::OpeningCutscene>());
+          h.step(2);
+          auto* scene = h.stateAs<chat::OpeningCutscene>();
+          if (!scene) return;
+          talkToLine(h, *scene, 3);
+          h.step(12);
+        }}},
+      {"opening-eyes",
+       {"the opening scene with the eyelids most of the way open",
+        [](Harness& h) {
+          h.game().switchState(std::make_unique<chat::OpeningCutscene>());
+          h.step(2);
+          auto* scene = h.stateAs<chat::OpeningCutscene>();
+          if (!scene) return;
+          talkToLine(h, *scene, 1);
+          h.step(100);
+        }}},
+      {"ending",
+       {"the ending scene typing \"The End\"",
+        [](Harness& h) {
+          h.game().switchState(std::make_unique<chat::EndingCutscene>());
+          h.step(2);
+          auto* scene = h.stateAs<chat::EndingCutscene>();
+          if (!scene) return;
+          talkToLine(h, *scene, 2);
+          h.step(4);
+        }}},
+      {"velka",
+       {"Velka on level 5 with Pobi beside her and her callout up", [](Harness& h) { meetVelka(h); }}},
+      {"portrait-talk",
+       {"Velka's ring talk mid-line with the ring popped up",
+        [](Harness& h) {
+          Game::data = Game::newRecord();
+          Game::data->set("ring", true);
+          play::Velka* velka = meetVelka(h);
+          if (!velka) return;
+          velka->interact();
+          h.step(2);
+          auto* level = h.stateAs<play::PlayState>();
+          auto* talk = level ? dynamic_cast<chat::ChatSubState*>(level->subState()) : nullptr;
+          if (!talk) return;
+          talkToLine(h, *talk, 3);
+          h.step(40);
+          talkToLine(h, *talk, 4);
+          h.step(8);
         }}},
       {"hub-new-game",
        {"the hub one second after a new game reached it",
@@ -156,84 +253,6 @@ const std::map<std::string, Scene>& shotScenes() {
           hubState->tileMap->setTile(c - 1, r, 6);
           h.tapKey(engine::Key::SPACE);
           h.step(122);
-        }}},
-      {"opening",
-       {"the opening scene as Lirrel slides in, the eyelids open",
-        [](Harness& h) {
-          h.game().switchState(std::make_unique<chat::OpeningCutscene>());
-          h.step(2);
-          auto* scene = h.stateAs<chat::OpeningCutscene>();
-          if (!scene) return;
-          talkToLine(h, *scene, 3);
-          h.step(12);
-        }}},
-      {"opening-eyes",
-       {"the opening scene with the eyelids halfway through opening",
-        [](Harness& h) {
-          h.game().switchState(std::make_unique<chat::OpeningCutscene>());
-          h.step(2);
-          auto* scene = h.stateAs<chat::OpeningCutscene>();
-          if (!scene) return;
-          talkToLine(h, *scene, 1);
-          h.step(75);
-        }}},
-      {"ending",
-       {"the ending scene typing \"The End\"",
-        [](Harness& h) {
-          h.game().switchState(std::make_unique<chat::EndingCutscene>());
-          h.step(2);
-          auto* scene = h.stateAs<chat::EndingCutscene>();
-          if (!scene) return;
-          talkToLine(h, *scene, 2);
-          h.step(4);
-        }}},
-      {"velka",
-       {"Velka on level 5 with Pobi beside her and her callout up", [](Harness& h) { meetVelka(h); }}},
-      {"portrait-talk",
-       {"Velka's ring talk mid-line with the ring popped up",
-        [](Harness& h) {
-          Game::data = Game::newRecord();
-          Game::data->set("ring", true);
-          play::Velka* velka = meetVelka(h);
-          if (!velka) return;
-          velka->interact();
-          h.step(2);
-          auto* level = h.stateAs<play::PlayState>();
-          auto* talk = level ? dynamic_cast<chat::ChatSubState*>(level->subState()) : nullptr;
-          if (!talk) return;
-          talkToLine(h, *talk, 3);
-          h.step(40);
-          talkToLine(h, *talk, 4);
-          h.step(8);
-        }}},
-      {"settings-cave",
-       {"the pause overlay over level 1, opened with Escape, with Restart",
-        [](Harness& h) {
-          h.game().switchState(std::make_unique<play::PlayState>(1));
-          h.step(30);
-          h.tapKey(engine::Key::ESCAPE);
-          h.step(10);
-        }}},
-      {"credits",
-       {"the credits over the pause overlay of the title screen",
-        [](Harness& h) {
-          h.step(5);
-          auto* title = h.stateAs<TitleState>();
-          if (!title) return;
-          title->openSubState(std::make_unique<SettingsSubState>());
-          h.step(5);
-          if (auto* settings = dynamic_cast<SettingsSubState*>(title->subState())) settings->onCredits();
-          h.step(5);
-        }}},
-      {"game-over",
-       {"the game-over overlay over level 1 with Restart shown",
-        [](Harness& h) {
-          h.game().switchState(std::make_unique<play::PlayState>(1));
-          h.step(30);
-          auto* level = h.stateAs<play::PlayState>();
-          if (!level) return;
-          level->pobi->hurt(level->pobi->health);
-          h.step(50);
         }}},
   };
   return scenes;

@@ -1,0 +1,137 @@
+#include "play/path_finder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/diagonal_pathfinder.hpp"
+#include "engine/group.hpp"
+#include "engine/pathfinder_data.hpp"
+#include "engine/tilemap.hpp"
+#include "play/bomb.hpp"
+#include "play/enemy.hpp"
+#include "play/pobi.hpp"
+
+namespace {
+
+// A 6 x 4 open cave with Pobi, one bomb and two enemies, all parked off the map.
+struct Cave {
+  Cave() {
+    map.loadMapFrom2DArray(std::vector<std::vector<int>>(4, std::vector<int>(6, 0)), "", 64, 64, 0, 0, 1);
+    groups.wall = &map;
+    groups.bomb = &bombs;
+    groups.enemyGroup = &enemies;
+    pobi = std::make_unique<play::Pobi>(groups, std::make_shared<play::Upgrades>());
+    groups.pobi = pobi.get();
+    pobi->cellX = pobi->cellY = -5;
+    bomb = bombs.make<play::Bomb>(groups);
+    bomb->cellX = bomb->cellY = -5;
+    enemy = enemies.make<play::Enemy>(groups);
+    other = enemies.make<play::Enemy>(groups);
+    enemy->myCell = other->myCell = {-5, -5};
+    finder = std::make_unique<play::PathFinder>(groups);
+  }
+
+  engine::Tilemap map;
+  engine::TypedGroup<play::Bomb> bombs;
+  engine::TypedGroup<play::Enemy> enemies;
+  std::unique_ptr<play::Pobi> pobi;
+  play::Bomb* bomb = nullptr;
+  play::Enemy* enemy = nullptr;
+  play::Enemy* other = nullptr;
+  play::LevelGroups groups;
+  std::unique_ptr<play::PathFinder> finder;
+};
+
+TEST(PathFinderTest, WhoBlocksACell) {
+  struct Case {
+    const char* what;
+    void (*place)(Cave&);
+    bool blocked;
+  };
+  const Case cases[] = {
+      {"nobody", [](Cave&) {}, false},
+      {"Pobi", [](Cave& c) { c.pobi->cellX = 2, c.pobi->cellY = 1; }, true},
+      {"Pobi's bomb",
+       [](Cave& c) {
+         c.bomb->isPlayer = true;
+         c.bomb->cellX = 2, c.bomb->cellY = 1;
+       },
+       true},
+      {"an enemy's bomb",
+       [](Cave& c) {
+         c.bomb->isPlayer = false;
+         c.bomb->cellX = 2, c.bomb->cellY = 1;
+       },
+       false},
+      {"Pobi's bomb, gone off",
+       [](Cave& c) {
+         c.bomb->isPlayer = true;
+         c.bomb->cellX = 2, c.bomb->cellY = 1;
+         c.bomb->kill();
+       },
+       false},
+      {"an enemy",
+       [](Cave& c) {
+         c.other->myCell = {2, 1};
+       },
+       true},
+      {"a killed enemy",
+       [](Cave& c) {
+         c.other->myCell = {2, 1};
+         c.other->kill();
+       },
+       false},
+      // Another row's cell with the same index difference does not count.
+      {"an enemy a row below",
+       [](Cave& c) {
+         c.other->myCell = {2, 2};
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Cave cave;
+    c.place(cave);
+    EXPECT_EQ(cave.finder->isFree(2, 1), !c.blocked);
+    engine::PathfinderData data(&cave.map, 0, 23);
+    // Refused by the enemy's finder; the plain tile test lets it in.
+    EXPECT_EQ(cave.finder->canGo(data, 1 * 6 + 2), !c.blocked);
+    engine::DiagonalPathfinder plain;
+    EXPECT_TRUE(plain.canGo(data, 1 * 6 + 2, engine::dir::ANY));
+    // And a search for that cell finds it only when it is free.
+    const auto route = cave.finder->findPath(cave.map, {32, 32}, {2 * 64 + 32, 64 + 32});
+    EXPECT_EQ(route.has_value(), !c.blocked);
+  }
+}
+
+TEST(PathFinderTest, RoutesGoAroundOccupantsButNotAroundTheSearchersOwnCell) {
+  Cave cave;
+  // The searching enemy stands on the start cell and its own bomb lies there.
+  cave.enemy->myCell = {0, 1};
+  cave.bomb->isPlayer = false;
+  cave.bomb->cellX = 1, cave.bomb->cellY = 1;
+  // Pobi stands in the way on the straight line.
+  cave.pobi->cellX = 2, cave.pobi->cellY = 1;
+  const auto route =
+      cave.finder->findPath(cave.map, {32, 96}, {4 * 64 + 32, 96}, engine::PathSimplifier::NONE);
+  ASSERT_TRUE(route.has_value());
+  std::vector<std::pair<int, int>> cells;
+  for (const auto& p : *route) cells.push_back({static_cast<int>(p.x) / 64, static_cast<int>(p.y) / 64});
+  // Up first, over the top row, and down as soon as Pobi is passed (down ranks
+  // before right): Pobi's cell is skipped, the enemy bomb's is not.
+  const std::vector<std::pair<int, int>> expected = {{0, 1}, {0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {4, 1}};
+  EXPECT_EQ(cells, expected);
+}
+
+TEST(PathFinderTest, EndOnAnotherEnemyFindsNothingOnAnOpenMap) {
+  Cave cave;
+  cave.other->myCell = {5, 3};
+  EXPECT_FALSE(cave.finder->findPath(cave.map, {32, 32}, {5 * 64 + 32, 3 * 64 + 32}).has_value());
+  cave.other->myCell = {5, 2};
+  EXPECT_TRUE(cave.finder->findPath(cave.map, {32, 32}, {5 * 64 + 32, 3 * 64 + 32}).has_value());
+}
+
+}  // namespace
