@@ -72,7 +72,14 @@ class Renderer {
   void resetDrawCalls() { drawCalls_ = 0; }
 
  private:
+  // Blends a picture's pixels straight into the window's frame, giving the very
+  // pixels SDL's own blend gives, in a fraction of its time. False when this
+  // draw is not one it handles (then SDL draws it).
+  bool blendInSoftware(const Texture& texture, int srcX, int srcY, int width, int height, float dstX,
+                       float dstY);
+
   SDL_Renderer* renderer_;
+  bool software_ = false;
   double shakeX_ = 0, shakeY_ = 0;
   int viewWidth_ = 1920, viewHeight_ = 1080;
   int drawCalls_ = 0;
