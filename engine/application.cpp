@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -21,9 +22,19 @@ Application* current = nullptr;
 }
 
 Application::Application() {
+  // A file-size limit (ulimit -f) must fail a write, not end the game with its progress.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK |
                SDL_INIT_TIMER) != 0)
     throw std::runtime_error(std::string("Could not start SDL: ") + SDL_GetError());
+  // Without a display SDL falls back to drawing off screen, and the game would run unseen until killed.
+  // Those drivers are only for whoever asks for them by name (the tests do).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
+    SDL_Quit();
+    throw std::runtime_error("No display found: Thump Pobi needs a desktop session to open its window.");
+  }
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   TTF_Init();
   input_ = std::make_unique<Input>();

@@ -3,8 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -26,6 +30,7 @@ Assets::Assets(std::string rootPath, Renderer* renderer, SoundSystem* sound)
 
 Assets::~Assets() {
   images_.clear();
+  framed_.clear();
   solids_.clear();
   if (TTF_WasInit()) {
     for (auto& [key, f] : fonts_) TTF_CloseFont(f);
@@ -58,6 +63,53 @@ bool Assets::exists(const std::string& path) const {
 
 void Assets::warnOnce(const std::string& what) {
   if (warned_.insert(what).second) SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s", what.c_str());
+}
+
+std::optional<std::vector<std::uint8_t>> Assets::readBounded(const std::string& path, std::uint64_t limit) {
+  // Non-blocking, so that a pipe in an asset's place cannot stall the loader.
+  const int fd = ::open(fullPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::vector<std::uint8_t>> bytes;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    warnOnce("Not a file, not loaded: " + path);
+  } else if (static_cast<std::uint64_t>(st.st_size) > limit) {
+    warnOnce("Too large to be an asset, not loaded: " + path);
+  } else {
+    bytes.emplace(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < bytes->size()) {
+      const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    // A file that shrank while read is read as far as it goes.
+    bytes->resize(done);
+  }
+  ::close(fd);
+  return bytes;
+}
+
+bool Assets::boundedFile(const std::string& path, std::uint64_t limit) {
+  struct stat st {};
+  if (::stat(fullPath(path).c_str(), &st) != 0) return true;  // the loader reports a missing file itself
+  if (!S_ISREG(st.st_mode)) {
+    warnOnce("Not a file, not loaded: " + path);
+    return false;
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > limit) {
+    warnOnce("Too large to be an asset, not loaded: " + path);
+    return false;
+  }
+  return true;
+}
+
+SDL_Surface* Assets::loadSurface(const std::string& path) {
+  const auto bytes = readBounded(path, MAX_FILE_BYTES);
+  if (!bytes || bytes->empty()) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  return rw ? IMG_Load_RW(rw, 1) : nullptr;
 }
 
 bool Assets::loadManifest(const std::string& manifestPath) {
@@ -93,8 +145,11 @@ bool Assets::loadNext() {
   const Entry& e = entries_[next_++];
   if (e.type == "IMAGE") {
     image(e.path);
-  } else if ((e.type == "SOUND" || e.type == "MUSIC") && sound_) {
-    sound_->preload(e.path);
+  } else if (e.type == "SOUND" && sound_ && sound_->ready()) {
+    if (boundedFile(e.path, MAX_FILE_BYTES)) sound_->preload(e.path, SoundSystem::Kind::SOUND);
+  } else if (e.type == "MUSIC" && sound_ && sound_->ready()) {
+    // Music is opened for streaming, never decoded whole.
+    if (boundedFile(e.path, MAX_MUSIC_BYTES)) sound_->preload(e.path, SoundSystem::Kind::MUSIC);
   }
   bytesLoaded_ += e.size;
   return next_ < entries_.size();
@@ -118,7 +173,7 @@ std::shared_ptr<Texture> Assets::image(const std::string& path) {
   if (auto it = images_.find(path); it != images_.end()) return it->second;
   std::shared_ptr<Texture> tex;
   if (renderer_) {
-    SDL_Surface* s = IMG_Load(fullPath(path).c_str());
+    SDL_Surface* s = loadSurface(path);
     if (s) {
       tex = renderer_->textureFromSurface(s, path);
       SDL_FreeSurface(s);
@@ -129,6 +184,44 @@ std::shared_ptr<Texture> Assets::image(const std::string& path) {
     }
   }
   images_[path] = tex;
+  return tex;
+}
+
+std::shared_ptr<Texture> Assets::framedImage(const std::string& path, int frameWidth, int frameHeight) {
+  const auto key = std::make_tuple(path, frameWidth, frameHeight);
+  if (auto it = framed_.find(key); it != framed_.end()) return it->second;
+  std::shared_ptr<Texture> tex;
+  SDL_Surface* loaded = renderer_ && frameWidth > 0 && frameHeight > 0 ? loadSurface(path) : nullptr;
+  SDL_Surface* sheet = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  if (loaded) SDL_FreeSurface(loaded);
+  if (sheet && sheet->w >= frameWidth && sheet->h >= frameHeight) {
+    constexpr int PAD = 1;
+    const int columns = sheet->w / frameWidth;
+    const int rows = sheet->h / frameHeight;
+    const int cellW = frameWidth + 2 * PAD;
+    const int cellH = frameHeight + 2 * PAD;
+    if (SDL_Surface* padded =
+            SDL_CreateRGBSurfaceWithFormat(0, columns * cellW, rows * cellH, 32, SDL_PIXELFORMAT_ARGB8888)) {
+      const auto pixel = [](SDL_Surface* s, int x, int y) -> std::uint32_t& {
+        return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch)[x];
+      };
+      for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < columns; ++col)
+          for (int y = -PAD; y < frameHeight + PAD; ++y)
+            for (int x = -PAD; x < frameWidth + PAD; ++x) {
+              const int sx = col * frameWidth + std::clamp(x, 0, frameWidth - 1);
+              const int sy = row * frameHeight + std::clamp(y, 0, frameHeight - 1);
+              pixel(padded, col * cellW + PAD + x, row * cellH + PAD + y) = pixel(sheet, sx, sy);
+            }
+      tex = renderer_->textureFromSurface(padded, path);
+      if (tex) tex->setFramePadding(frameWidth, frameHeight, PAD, columns * frameWidth, rows * frameHeight);
+      SDL_FreeSurface(padded);
+    }
+  }
+  if (sheet) SDL_FreeSurface(sheet);
+  // Missing, unreadable or smaller than one frame: the plain picture (or its placeholder) will do.
+  if (!tex) tex = image(path);
+  framed_[key] = tex;
   return tex;
 }
 
@@ -145,7 +238,7 @@ std::shared_ptr<Texture> Assets::solid(int width, int height, Color color) {
 const Assets::Pixels* Assets::pixels(const std::string& path) {
   if (auto it = pixels_.find(path); it != pixels_.end()) return it->second.get();
   std::unique_ptr<Pixels> result;
-  if (SDL_Surface* s = IMG_Load(fullPath(path).c_str())) {
+  if (SDL_Surface* s = loadSurface(path)) {
     if (SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
       result = std::make_unique<Pixels>();
       result->width = c->w;
@@ -171,7 +264,7 @@ TTF_Font* Assets::font(const std::string& path, int size) {
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   TTF_Font* f = nullptr;
   if (!TTF_WasInit()) TTF_Init();
-  f = TTF_OpenFont(fullPath(path).c_str(), size);
+  if (boundedFile(path, MAX_FILE_BYTES)) f = TTF_OpenFont(fullPath(path).c_str(), size);
   if (!f) warnOnce("Font missing or unreadable: " + path);
   fonts_[key] = f;
   return f;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -12,6 +13,7 @@
 #include "engine/types.hpp"
 
 typedef struct _TTF_Font TTF_Font;
+struct SDL_Surface;
 
 namespace engine {
 
@@ -25,6 +27,11 @@ class Assets {
  public:
   static constexpr const char* DEFAULT_FONT = "assets/fonts/default.ttf";
   static constexpr const char* FALLBACK_FONT = "assets/fonts/fallback.ttf";
+
+  // The most a loader reads of one file: anything larger (or endless, like a device) is not an asset.
+  static constexpr std::uint64_t MAX_FILE_BYTES = std::uint64_t{64} << 20;
+  // Music is streamed while it plays; the bound only keeps a mislabelled device or giant out.
+  static constexpr std::uint64_t MAX_MUSIC_BYTES = std::uint64_t{512} << 20;
 
   struct Entry {
     std::string path;
@@ -66,6 +73,9 @@ class Assets {
   // A picture from the cache, loaded on first use; a missing one is a visible
   // placeholder and one warning.
   std::shared_ptr<Texture> image(const std::string& path);
+  // A sheet cut into frames of frameWidth x frameHeight, stored with every frame's edges repeated around
+  // it (see Texture::frameRect): drawn at any position or scale, no frame shows its neighbours.
+  std::shared_ptr<Texture> framedImage(const std::string& path, int frameWidth, int frameHeight);
   std::shared_ptr<Texture> solid(int width, int height, Color color);
   // Pixel data of a picture (for maps drawn as pictures); null when missing.
   const Pixels* pixels(const std::string& path);
@@ -74,6 +84,11 @@ class Assets {
 
  private:
   void warnOnce(const std::string& what);
+  // The whole file when it is a regular file of at most `limit` bytes; nothing (and one warning) else.
+  std::optional<std::vector<std::uint8_t>> readBounded(const std::string& path, std::uint64_t limit);
+  // True when the file is a regular file of at most `limit` bytes (one warning when not).
+  bool boundedFile(const std::string& path, std::uint64_t limit);
+  SDL_Surface* loadSurface(const std::string& path);
 
   std::string root_;
   Renderer* renderer_;
@@ -83,6 +98,7 @@ class Assets {
   std::uint64_t bytesLoaded_ = 0;
   std::uint64_t bytesTotal_ = 0;
   std::unordered_map<std::string, std::shared_ptr<Texture>> images_;
+  std::map<std::tuple<std::string, int, int>, std::shared_ptr<Texture>> framed_;
   std::map<std::tuple<int, int, Color>, std::shared_ptr<Texture>> solids_;
   std::unordered_map<std::string, std::unique_ptr<Pixels>> pixels_;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;

@@ -1,6 +1,10 @@
 #include "engine/random.hpp"
 
-#include <cstdlib>
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <string_view>
 
 namespace engine {
 
@@ -9,6 +13,38 @@ Random::Random(std::uint64_t seed) : engine_(seed), initialSeed_(seed) {}
 Random& Random::global() {
   static Random instance;
   return instance;
+}
+
+std::uint64_t Random::entropySeed() {
+  std::uint64_t seed = 0;
+  try {
+    std::random_device device;
+    seed = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+  } catch (...) {
+    // No entropy source: the clock and the process id still differ from launch to launch.
+  }
+  const auto now =
+      static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  seed ^= now * 0x9E3779B97F4A7C15ull;
+  seed ^= static_cast<std::uint64_t>(::getpid()) << 17;
+  return seed;
+}
+
+std::optional<std::uint64_t> Random::parseSeed(const char* text) {
+  if (!text) return std::nullopt;
+  std::string_view s(text);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n')) s.remove_suffix(1);
+  int base = 10;
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    s.remove_prefix(2);
+    base = 16;
+  }
+  if (s.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, base);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return value;
 }
 
 void Random::seed(std::uint64_t seed) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -14,6 +15,10 @@ class Random {
   explicit Random(std::uint64_t seed = 0x5EED);
 
   static Random& global();
+  // A seed from the system's entropy source, so that every launch plays differently.
+  static std::uint64_t entropySeed();
+  // A seed written as a decimal or 0x-prefixed hexadecimal number; nothing for any other text.
+  static std::optional<std::uint64_t> parseSeed(const char* text);
 
   void seed(std::uint64_t seed);
   std::uint64_t initialSeed() const { return initialSeed_; }

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -31,9 +33,12 @@ struct SaveSlot::Store {
   std::string folder;
   std::string path;
   std::shared_ptr<Record> data = Record::make();
+  bool failed = false;
+  std::string error;
 
   enum class WriteResult { Ok, SerializeFailed, StorageFailed };
-  WriteResult write(std::string& why) const;
+  // Writes the data; a failure puts the store in the error state with the matching message.
+  WriteResult write(std::string& why);
 };
 
 namespace {
@@ -122,6 +127,13 @@ std::optional<std::string> readFile(const std::string& path) {
   return std::move(text).str();
 }
 
+// mkostemp makes files only the owner can read; a new save gets the usual permissions.
+mode_t currentUmask() {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
 bool writeAll(int fd, const std::string& text) {
   const char* p = text.data();
   std::size_t left = text.size();
@@ -137,20 +149,109 @@ bool writeAll(int fd, const std::string& text) {
   return true;
 }
 
+// Temporary files are "<save>.tmp-XXXXXX"; the one old builds used had no suffix.
+constexpr const char* TEMP_MARK = ".tmp-";
+// A temporary file this old is left from a crash (a write takes milliseconds), not another write under way.
+constexpr auto STALE_AFTER = std::chrono::seconds(60);
+
+// Follows a chain of links to the file it names, without needing that file to exist; the save is written
+// there and the link stays. Nothing when the chain loops or cannot be read.
+std::optional<fs::path> followLinks(fs::path path) {
+  std::error_code ec;
+  for (int depth = 0; depth < 40; ++depth) {
+    if (!fs::is_symlink(path, ec)) return path;
+    const fs::path next = fs::read_symlink(path, ec);
+    if (ec) return std::nullopt;
+    path = (next.is_absolute() ? next : path.parent_path() / next).lexically_normal();
+  }
+  return std::nullopt;
+}
+
+// Our own leftovers from crashed writes: regular files (never folders) named after this save.
+void removeStaleTemporaries(const fs::path& target) {
+  std::error_code ec;
+  const std::string name = target.filename().string();
+  const auto now = fs::file_time_type::clock::now();
+  for (fs::directory_iterator it(target.parent_path().empty() ? "." : target.parent_path(), ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const std::string other = it->path().filename().string();
+    const bool ours = other == name + ".tmp" || (other.size() == name.size() + std::strlen(TEMP_MARK) + 6 &&
+                                                 other.starts_with(name + TEMP_MARK));
+    if (!ours || it->is_directory(ec)) continue;
+    const auto written = fs::last_write_time(it->path(), ec);
+    if (!ec && now - written > STALE_AFTER) fs::remove(it->path(), ec);
+  }
+}
+
+// Last resort when no temporary file can be made beside the save (a read-only folder holding a writable
+// save): the file is overwritten where it is. It is grown to the new size before anything is written, so
+// a full disk or a size limit stops the write while the old save is still whole.
+bool writeInPlace(const std::string& path, const std::string& text, std::string& why) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    why = "cannot write " + path + " in place: " + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (!ok) why = path + " is not a file";
+  const auto size = static_cast<off_t>(text.size());
+  if (ok && size > st.st_size) {
+    const int rc = ::posix_fallocate(fd, 0, size);
+    if (rc == EOPNOTSUPP || rc == EINVAL) {
+      ok = ::ftruncate(fd, size) == 0;
+      if (!ok) why = "cannot grow " + path + ": " + std::strerror(errno);
+    } else if (rc != 0) {
+      why = "cannot grow " + path + ": " + std::strerror(rc);
+      ok = false;
+    }
+  }
+  if (ok && !writeAll(fd, text)) {
+    why = "cannot write " + path + ": " + std::strerror(errno);
+    ok = false;
+  }
+  if (ok && size < st.st_size && ::ftruncate(fd, size) != 0) {
+    why = "cannot shorten " + path + ": " + std::strerror(errno);
+    ok = false;
+  }
+  if (ok && ::fsync(fd) != 0) {
+    why = "cannot sync " + path + ": " + std::strerror(errno);
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    why = "cannot close " + path + ": " + std::strerror(errno);
+    ok = false;
+  }
+  return ok;
+}
+
 // Writes beside the target, syncs, then renames over it: a crash or a full disk leaves the old file whole.
 // The rename must not succeed where writing the file in place would have failed, so a read-only save or
 // anything but a file at the path is left alone and the write fails.
 bool replaceFile(const std::string& requested, const std::string& text, std::string& why) {
+  // A size limit must fail the write, not end the game.
+  static const bool sizeSignalIgnored = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)sizeSignalIgnored;
+
   std::error_code ec;
-  fs::path target(requested);
-  // A save kept behind a link is written where the link points; the link stays.
-  if (fs::is_symlink(target, ec)) {
-    const fs::path resolved = fs::weakly_canonical(target, ec);
-    if (!ec) target = resolved;
+  const auto followed = followLinks(requested);
+  if (!followed) {
+    why = "cannot follow the links at " + requested;
+    return false;
   }
+  const fs::path target = *followed;
+  const bool linked = target != fs::path(requested);
   const std::string path = target.string();
   const fs::path folder = target.parent_path();
   if (!folder.empty() && !fs::is_directory(folder, ec)) {
+    // The folder a link points into is not ours to make.
+    if (linked) {
+      why = "the folder " + folder.string() + " the save links into does not exist";
+      return false;
+    }
     fs::create_directories(folder, ec);
     if (ec) {
       why = "cannot make folder " + folder.string() + ": " + ec.message();
@@ -172,15 +273,17 @@ bool replaceFile(const std::string& requested, const std::string& text, std::str
     why = "cannot write " + path + ": " + std::strerror(errno);
     return false;
   }
-  // A leftover from a crash may be read-only or a link; start from nothing.
-  const std::string temp = path + ".tmp";
-  ::unlink(temp.c_str());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  removeStaleTemporaries(target);
+  // A fresh name every time: whatever already sits under some name cannot block the write.
+  std::string temp = path + TEMP_MARK + "XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    why = "cannot open " + temp + ": " + std::strerror(errno);
+    const std::string tempError = std::strerror(errno);
+    if (oldMode) return writeInPlace(path, text, why);
+    why = "cannot make a temporary file beside " + path + ": " + tempError;
     return false;
   }
-  if (oldMode) ::fchmod(fd, *oldMode);
+  ::fchmod(fd, oldMode.value_or(0666 & ~currentUmask()));
   bool ok = writeAll(fd, text);
   if (!ok) why = "cannot write " + temp + ": " + std::strerror(errno);
   if (ok && ::fsync(fd) != 0) {
@@ -309,10 +412,28 @@ std::string SaveSlot::normalize(std::string_view path) {
 }
 
 std::string SaveSlot::storageFolder() {
+  std::string s;
+#if defined(__unix__) && !defined(__APPLE__)
+  // The same folder the platform names, worked out without making it: the save sits beside it, so
+  // reading must not leave an empty folder behind, nor fail where the folder cannot be made.
+  const char* base = std::getenv("XDG_DATA_HOME");
+  if (base && *base) {
+    s = base;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    s = std::string(home) + "/.local/share";
+  } else {
+    return {};
+  }
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  if (s != "/") s += '/';
+  if (!state().company.empty()) s += state().company + "/";
+  s += state().file + "/";
+#else
   char* pref = SDL_GetPrefPath(state().company.c_str(), state().file.c_str());
   if (!pref) return {};
-  std::string s(pref);
+  s = pref;
   SDL_free(pref);
+#endif
   if (s.empty()) return {};
   if (s.back() != '/' && s.back() != '\\') s += '\\';
   return s;
@@ -378,14 +499,21 @@ std::shared_ptr<SaveSlot::Store> SaveSlot::open(std::string_view name, std::stri
   return store;
 }
 
-SaveSlot::Store::WriteResult SaveSlot::Store::write(std::string& why) const {
+SaveSlot::Store::WriteResult SaveSlot::Store::write(std::string& why) {
   if (data->empty()) return WriteResult::Ok;
   const auto text = Serializer::serialize(Value(data));
+  WriteResult result = WriteResult::Ok;
   if (!text) {
     why = "the data cannot be serialised";
-    return WriteResult::SerializeFailed;
+    result = WriteResult::SerializeFailed;
+  } else if (!replaceFile(path, *text, why)) {
+    result = WriteResult::StorageFailed;
   }
-  return replaceFile(path, *text, why) ? WriteResult::Ok : WriteResult::StorageFailed;
+  if (result != WriteResult::Ok) {
+    failed = true;
+    error = result == WriteResult::SerializeFailed ? SERIALIZE_ERROR : STORAGE_ERROR;
+  }
+  return result;
 }
 
 bool SaveSlot::bind(std::string_view name, std::string_view folder) {
@@ -398,26 +526,31 @@ bool SaveSlot::bind(std::string_view name, std::string_view folder) {
     return false;
   }
   store_ = std::move(store);
-  status_ = Status::Bound;
-  error_.clear();
   return true;
 }
 
+SaveSlot::Status SaveSlot::status() const {
+  if (!store_) return Status::Empty;
+  return store_->failed ? Status::Error : Status::Bound;
+}
+
+const std::string& SaveSlot::errorMessage() const {
+  static const std::string none;
+  return store_ ? store_->error : none;
+}
+
 bool SaveSlot::flush() {
-  if (status_ == Status::Empty) {
+  if (!store_) {
     SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "A save slot must be bound before it is written");
     return false;
   }
-  if (status_ == Status::Error) {
-    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s", error_.c_str());
+  if (store_->failed) {
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s", store_->error.c_str());
     return false;
   }
   std::string why;
-  const auto result = store_->write(why);
-  if (result == Store::WriteResult::Ok) return true;
-  status_ = Status::Error;
-  error_ = result == Store::WriteResult::SerializeFailed ? SERIALIZE_ERROR : STORAGE_ERROR;
-  SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s (%s)", error_.c_str(), why.c_str());
+  if (store_->write(why) == Store::WriteResult::Ok) return true;
+  SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s (%s)", store_->error.c_str(), why.c_str());
   return false;
 }
 

@@ -12,8 +12,10 @@ namespace engine {
 // A named store whose data is one record, kept in memory for the run and written to one text file in the
 // user's storage folder. Every store opened during the run is kept in a registry and written once more at
 // exit: by flushAll() from the application's exit path, or else by a std::atexit hook (registered at the
-// first open) when the process ends through exit() or a return from main. std::_Exit skips both.
-// Writes replace the file atomically: the file on disk is always either the old save or the new one.
+// first open) when the process ends through exit() or a return from main; std::_Exit and an uncaught error
+// (skipExitWrite) skip both. Writes replace the file atomically: the file on disk is always either the old
+// save or the new one. Only a writable save in a folder that takes no new file is overwritten in place,
+// grown to its new size first, so that a full disk still leaves the old save whole.
 class SaveSlot {
  public:
   enum class Status { Empty, Bound, Error };
@@ -34,8 +36,10 @@ class SaveSlot {
   // puts the slot in the error state for the rest of the run). An empty record writes nothing.
   bool flush();
 
-  Status status() const { return status_; }
-  const std::string& errorMessage() const { return error_; }
+  // Every handle on one registered slot shares its state: a failed write (the exit write included) puts
+  // the slot itself in the error state.
+  Status status() const;
+  const std::string& errorMessage() const;
   // The slot's top-level record; null until bound. Stays usable in the error state.
   std::shared_ptr<Record> data() const;
   // Where the slot writes; empty until bound.
@@ -78,8 +82,6 @@ class SaveSlot {
   static std::shared_ptr<Store> open(std::string_view name, std::string_view folder, std::string& why);
 
   std::shared_ptr<Store> store_;
-  Status status_ = Status::Empty;
-  std::string error_;
 };
 
 }  // namespace engine

@@ -16,7 +16,15 @@ Sprite::Sprite(double x_, double y_, const std::string& graphicPath) : Object(x_
 }
 
 Sprite& Sprite::loadGraphic(const std::string& path, bool animated, int fw, int fh) {
-  return loadTexture(Assets::instance().image(path), animated, fw, fh);
+  if (!animated) return loadTexture(Assets::instance().image(path), false, fw, fh);
+  // Frames are drawn from a padded copy of the sheet, so none ever shows a sliver of its neighbour.
+  if (fw <= 0 || fh <= 0) {
+    const auto plain = Assets::instance().image(path);
+    const int th = plain ? plain->height() : 1;
+    if (fw <= 0) fw = fh > 0 ? fh : th;
+    if (fh <= 0) fh = th;
+  }
+  return loadTexture(Assets::instance().framedImage(path, fw, fh), true, fw, fh);
 }
 
 Sprite& Sprite::loadTexture(std::shared_ptr<Texture> texture, bool animated, int fw, int fh) {
@@ -100,9 +108,7 @@ void Sprite::draw(Renderer& renderer) {
   const int cols = frameWidth > 0 ? graphic_->width() / frameWidth : 1;
   const int frame = animation.frameIndex();
   if (cols > 0 && frameWidth > 0 && frameHeight > 0 && frame < numFrames() && !graphic_->placeholder) {
-    d.source = {static_cast<double>((frame % cols) * frameWidth),
-                static_cast<double>((frame / cols) * frameHeight), static_cast<double>(frameWidth),
-                static_cast<double>(frameHeight)};
+    d.source = graphic_->frameRect(frame, frameWidth, frameHeight);
   } else {
     d.source = {0, 0, static_cast<double>(std::min(frameWidth, graphic_->width())),
                 static_cast<double>(std::min(frameHeight, graphic_->height()))};

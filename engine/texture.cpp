@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace engine {
@@ -11,6 +12,28 @@ Texture::Texture(SDL_Texture* texture, int width, int height, std::string key)
 
 Texture::~Texture() {
   if (texture_) SDL_DestroyTexture(texture_);
+}
+
+void Texture::setFramePadding(int frameWidth, int frameHeight, int padding, int sheetWidth, int sheetHeight) {
+  paddedFrameWidth_ = frameWidth;
+  paddedFrameHeight_ = frameHeight;
+  padding_ = padding;
+  width_ = sheetWidth;
+  height_ = sheetHeight;
+}
+
+Rect Texture::frameRect(int frame, int frameWidth, int frameHeight) const {
+  if (frameWidth <= 0 || frameHeight <= 0) return {0, 0, 0, 0};
+  const int columns = std::max(1, width_ / frameWidth);
+  const int col = frame % columns;
+  const int row = frame / columns;
+  if (padding_ > 0 && frameWidth == paddedFrameWidth_ && frameHeight == paddedFrameHeight_) {
+    return {static_cast<double>(col * (frameWidth + 2 * padding_) + padding_),
+            static_cast<double>(row * (frameHeight + 2 * padding_) + padding_),
+            static_cast<double>(frameWidth), static_cast<double>(frameHeight)};
+  }
+  return {static_cast<double>(col * frameWidth), static_cast<double>(row * frameHeight),
+          static_cast<double>(frameWidth), static_cast<double>(frameHeight)};
 }
 
 }  // namespace engine

@@ -30,11 +30,21 @@ class Texture {
   // (its only copy), so plain copies of it are blended by our own loop.
   bool blendsInSoftware = false;
 
+  // A sheet stored with a border around every frame, repeating the frame's own edge pixels, so that
+  // filtering at a fractional position or scale never reaches into the next frame. width() and height()
+  // stay the sheet's own size; only the source rectangles of its frames move.
+  void setFramePadding(int frameWidth, int frameHeight, int padding, int sheetWidth, int sheetHeight);
+  // The source rectangle of frame `frame` in a grid of frameWidth x frameHeight frames.
+  Rect frameRect(int frame, int frameWidth, int frameHeight) const;
+
  private:
   SDL_Texture* texture_;
   int width_;
   int height_;
   std::string key_;
+  int paddedFrameWidth_ = 0;
+  int paddedFrameHeight_ = 0;
+  int padding_ = 0;
 };
 
 }  // namespace engine

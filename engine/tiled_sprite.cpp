@@ -1,6 +1,7 @@
 #include "engine/tiled_sprite.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/renderer.hpp"
 #include "engine/texture.hpp"
@@ -23,10 +24,22 @@ void TiledSprite::draw(Renderer& renderer) {
   d.alpha = alpha;
   d.tint = color;
   d.y = p.y - offset.y;
-  for (double done = 0; done < width; done += tileW) {
+  const double left = p.x - offset.x;
+  // Only the copies inside the view are drawn: a huge width (a health bar of a billion hearts) costs no
+  // more than the screen shows.
+  const double viewLeft = -renderer.shakeX();
+  const double viewRight = renderer.viewWidth() - renderer.shakeX();
+  const double viewTop = -renderer.shakeY();
+  const double viewBottom = renderer.viewHeight() - renderer.shakeY();
+  if (d.y >= viewBottom || d.y + tileH <= viewTop || left >= viewRight || left + width <= viewLeft) return;
+  const double count = std::ceil(width / tileW);
+  const double first = std::clamp(std::floor((viewLeft - left) / tileW), 0.0, count);
+  const double last = std::clamp(std::ceil((viewRight - left) / tileW), 0.0, count);
+  for (double i = first; i < last; ++i) {
+    const double done = i * tileW;
     // The last copy is cut where the width ends.
     d.source = {0, 0, std::min(tileW, width - done), tileH};
-    d.x = p.x - offset.x + done;
+    d.x = left + done;
     renderer.drawTexture(*graphic_, d);
   }
 }

@@ -67,7 +67,7 @@ void Tilemap::finishLoad(const std::string& tileGraphic, int tw, int th, int sta
   tileHeight_ = std::max(1, th);
   startingIndex_ = startingIndex;
   drawIndex_ = drawIndex;
-  sheet_ = Assets::instance().image(tileGraphic);
+  sheet_ = Assets::instance().framedImage(tileGraphic, tileWidth_, tileHeight_);
   sheetColumns_ = sheet_ ? std::max(1, sheet_->width() / tileWidth_) : 1;
   int maxValue = 0;
   for (int v : data_) maxValue = std::max(maxValue, v);
@@ -228,8 +228,7 @@ void Tilemap::draw(Renderer& renderer) {
         d.source.x = 0;
         d.source.y = 0;
       } else {
-        d.source.x = static_cast<double>((frame % sheetColumns_) * tileWidth_);
-        d.source.y = static_cast<double>((frame / sheetColumns_) * tileHeight_);
+        d.source = sheet_->frameRect(frame, tileWidth_, tileHeight_);
       }
       d.x = ox + static_cast<double>(c) * tileWidth_;
       d.y = oy + static_cast<double>(r) * tileHeight_;

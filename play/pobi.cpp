@@ -28,10 +28,23 @@ double stepSpeed() {
   // An old save may lack the key: Pobi must still walk, at the normal speed.
   if (!::Game::data || !::Game::data->has("speed") || ::Game::data->get("speed").isNull())
     return Pobi::STEP_SPEED;
-  return ::Game::data->get("speed").toFloat() * Pobi::STEP_SPEED;
+  return Pobi::stepSpeedFor(::Game::data->get("speed").toFloat());
 }
 
 }  // namespace
+
+const char* Pobi::walkAnimationFor(double vx, double vy) {
+  const double ax = std::abs(vx) >= 1 ? std::abs(vx) : 0;
+  const double ay = std::abs(vy) >= 1 ? std::abs(vy) : 0;
+  if (ax == 0 && ay == 0) return nullptr;
+  if (ax >= ay) return vx > 0 ? "walk_right" : "walk_left";
+  return vy > 0 ? "walk_down" : "walk_up";
+}
+
+double Pobi::stepSpeedFor(double factor) {
+  const double speed = factor * STEP_SPEED;
+  return std::isfinite(speed) && speed > 0 ? speed : STEP_SPEED;
+}
 
 Pobi::StepChoice Pobi::chooseStep(bool up, bool down, bool left, bool right) {
   StepChoice c;
@@ -72,6 +85,7 @@ bool Pobi::canStartStep() const {
 
 void Pobi::update(double elapsed) {
   GroupAwareSprite::update(elapsed);
+  stopAtStepTarget();
 
   cellX = static_cast<int>(std::floor((x + width * 0.5) / 64));
   cellY = static_cast<int>(std::floor((y + height * 0.5) / 64));
@@ -91,17 +105,9 @@ void Pobi::update(double elapsed) {
 
   if (held(Ctrl::action)) onActionTriggered();
 
-  auto walk = [this](const char* name) {
-    if (animation.name() != name) animation.play(name);
-  };
-  if (velocity.x > 0)
-    walk("walk_right");
-  else if (velocity.x < 0)
-    walk("walk_left");
-  else if (velocity.y > 0)
-    walk("walk_down");
-  else if (velocity.y < 0)
-    walk("walk_up");
+  // A running walk is never restarted.
+  if (const char* walk = walkAnimationFor(velocity.x, velocity.y); walk && animation.name() != walk)
+    animation.play(walk);
 
   if (stopped) {
     animation.pause();
@@ -122,11 +128,26 @@ void Pobi::update(double elapsed) {
   }
 }
 
+void Pobi::stopAtStepTarget() {
+  auto* step = dynamic_cast<NodePath*>(path.get());
+  if (!step || step->finished) return;
+  // Past the target means beyond it as seen from where the step began; a fast step covers a whole
+  // cell and more in one update, and must still end on its cell.
+  const double along = (stepTarget_.x - stepFrom_.x) * (x - stepTarget_.x) +
+                       (stepTarget_.y - stepFrom_.y) * (y - stepTarget_.y);
+  if (along <= 0 && std::isfinite(x) && std::isfinite(y)) return;
+  x = stepTarget_.x;
+  y = stepTarget_.y;
+  step->cancel();
+}
+
 void Pobi::startStep(int dx, int dy) {
   velocity = {0, 0};
+  stepFrom_ = {x, y};
+  stepTarget_ = {(cellX + dx) * 64.0, (cellY + dy) * 64.0};
   auto step = std::make_unique<NodePath>();
   step->add(x, y);
-  step->add((cellX + dx) * 64.0, (cellY + dy) * 64.0);
+  step->add(stepTarget_.x, stepTarget_.y);
   step->start(std::nullopt, stepSpeed());
   NodePath::attach(*this, std::move(step))->centerMode = PathCenterMode::TOP_LEFT;
 }

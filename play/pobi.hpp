@@ -34,6 +34,14 @@ class Pobi : public GroupAwareSprite {
   // Drops the components that would leave a map of the given size.
   static StepChoice clampToMap(StepChoice step, int cellX, int cellY, int widthInTiles, int heightInTiles);
 
+  // The walk that shows a velocity: the axis Pobi really moves along (crumbs below 1 pixel per second
+  // from an off-grid start do not count; the larger component wins, horizontal on a tie); null when
+  // neither component is a real movement.
+  static const char* walkAnimationFor(double vx, double vy);
+  // Pixels per second of a step for a saved speed factor; anything but a finite positive result walks at
+  // the normal speed.
+  static double stepSpeedFor(double factor);
+
   Pobi(const LevelGroups& groups, std::shared_ptr<Upgrades> upgrades);
   ~Pobi() override;
 
@@ -58,6 +66,11 @@ class Pobi : public GroupAwareSprite {
   bool talkToNeighbour();
   void startStep(int dx, int dy);
   bool canStartStep() const;
+  // Ends a running step on its target when this update's motion reached or passed it.
+  void stopAtStepTarget();
+
+  engine::Point stepFrom_;
+  engine::Point stepTarget_;
 
   engine::Timer iFramesTimer_;
 };

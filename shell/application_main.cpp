@@ -1,11 +1,17 @@
 #include "shell/application_main.hpp"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "engine/application.hpp"
 #include "engine/assets.hpp"
 #include "engine/game.hpp"
+#include "engine/random.hpp"
 #include "engine/renderer.hpp"
 #include "engine/save_slot.hpp"
 #include "engine/window_options.hpp"
@@ -18,15 +24,21 @@ std::unique_ptr<Preloader> ApplicationMain::preloader_;
 std::unique_ptr<DocumentClass> ApplicationMain::root_;
 bool ApplicationMain::progressSeen_ = false;
 
+void ApplicationMain::failed(const std::string& text) {
+  // The failing step may have left the record half-changed: the last good save stays on disk.
+  engine::SaveSlot::skipExitWrite();
+  engine::Application::showError(text);
+}
+
 int ApplicationMain::main(int argc, char** argv) {
   try {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     return create(args);
   } catch (const std::exception& e) {
-    engine::Application::showError(e.what());
+    failed(e.what());
   } catch (...) {
-    engine::Application::showError("null");
+    failed("null");
   }
   return -1;
 }
@@ -55,7 +67,18 @@ engine::WindowAttributes ApplicationMain::windowAttributes() {
   return a;
 }
 
+void ApplicationMain::seedRandom() {
+  const char* text = std::getenv(SEED_VARIABLE);
+  std::optional<std::uint64_t> seed = engine::Random::parseSeed(text);
+  if (!seed) {
+    if (text && *text) std::fprintf(stderr, "%s is not a number, ignoring it: %s\n", SEED_VARIABLE, text);
+    seed = engine::Random::entropySeed();
+  }
+  engine::Random::global().seed(*seed);
+}
+
 void ApplicationMain::setUp(const std::vector<std::string>& args) {
+  seedRandom();
   app_ = std::make_unique<engine::Application>();
   // The exit event writes every save slot opened in the run.
   app_->onExit([] { engine::SaveSlot::flushAll(); });
@@ -91,6 +114,13 @@ void ApplicationMain::setUp(const std::vector<std::string>& args) {
     auto* game = engine::Game::instance();
     if (!game) return;
     game->frame(elapsed);
+    // Tests of the error path make the real program fail after a number of steps.
+    static const long long failAt = [] {
+      const char* text = std::getenv("POBI_FAIL_AT_STEP");
+      return text && *text ? std::atoll(text) : -1;
+    }();
+    if (failAt >= 0 && game->stepCount() >= failAt)
+      throw std::runtime_error("failure injected at step " + std::to_string(game->stepCount()));
     // Smoke tests ask the real program for a picture of a drawn frame.
     static const char* shotPath = std::getenv("POBI_SCREENSHOT");
     if (shotPath && *shotPath && game->stepCount() >= 30) {

@@ -16,6 +16,8 @@ class Preloader;
 class ApplicationMain {
  public:
   static int main(int argc, char** argv);
+  // An uncaught error: the "Error" box, and no save is written on the way out.
+  static void failed(const std::string& text);
   // The start-up sequence; returns when the loop ends, with its exit code.
   static int create(const std::vector<std::string>& args);
   // Builds the document root once loading is complete.
@@ -30,6 +32,12 @@ class ApplicationMain {
   static void loadEverything();
   // Drops the game, the window and SDL (tests).
   static void tearDown();
+
+  // Seeds the game's one random generator: from POBI_SEED when it holds a number (to play a run
+  // again), else from the system's entropy, so that every launch builds other caves.
+  static void seedRandom();
+  // The variable that fixes the seed.
+  static constexpr const char* SEED_VARIABLE = "POBI_SEED";
 
   static engine::Application* application() { return app_.get(); }
   static Preloader* preloader() { return preloader_.get(); }

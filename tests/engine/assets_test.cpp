@@ -1,12 +1,19 @@
 #include "engine/assets.hpp"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/game.hpp"
+#include "engine/renderer.hpp"
+#include "engine/sound_system.hpp"
 #include "engine/texture.hpp"
 #include "support/harness.hpp"
 
@@ -54,6 +61,53 @@ TEST(AssetsTest, MissingPictureIsAVisiblePlaceholderWithOneWarning) {
   ASSERT_NE(real, nullptr);
   EXPECT_FALSE(real->placeholder);
   EXPECT_EQ(log.count("pointer.png"), 0);
+}
+
+TEST(AssetsTest, EndlessOrOddFilesNeverStallLoading) {
+  Harness h;
+  LogCapture log;
+  const std::string root = h.dataHome() + "/game/";
+  std::filesystem::create_directories(root + "manifest");
+  ASSERT_EQ(mkfifo((root + "pipe.ogg").c_str(), 0644), 0);
+  const std::string real = Harness::gameDir() + "/assets/images/pointer.png";
+  std::ofstream(root + "manifest/default.json")
+      << R"({"assets": [)"
+      << R"({"path": "/dev/zero", "type": "MUSIC", "size": 1}, {"path": "/dev/zero", "type": "SOUND", "size": 1},)"
+      << R"({"path": "/dev/zero", "type": "IMAGE", "size": 1}, {"path": "pipe.ogg", "type": "MUSIC", "size": 1},)"
+      << R"({"path": "pipe.ogg", "type": "IMAGE", "size": 1}, {"path": ")" << real
+      << R"(", "type": "IMAGE", "size": 1}]})";
+  engine::Assets assets(root, &h.game().renderer(), &h.game().sound());
+  ASSERT_TRUE(assets.loadManifest("manifest/default.json"));
+  ASSERT_EQ(assets.entries().size(), 6u);
+  for (int i = 0; i < 6 && !assets.loaded(); ++i) assets.loadNext();
+  EXPECT_TRUE(assets.loaded());
+  EXPECT_DOUBLE_EQ(assets.progress(), 1.0);
+  EXPECT_TRUE(assets.image("/dev/zero")->placeholder);
+  EXPECT_TRUE(assets.image("pipe.ogg")->placeholder);
+  EXPECT_FALSE(assets.image(real)->placeholder);
+  EXPECT_EQ(assets.pixels("/dev/zero"), nullptr);
+  EXPECT_GE(log.count("/dev/zero"), 1);
+  EXPECT_EQ(assets.font("/dev/zero", 20), nullptr);
+}
+
+TEST(AssetsTest, ShippedFontsAreTheChosenFacesWithTheirLicences) {
+  Harness h;
+  engine::Assets& assets = h.game().assets();
+  TTF_Font* text = assets.font(engine::Assets::DEFAULT_FONT, 40);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(TTF_FontFaceFamilyName(text), "Quicksand");
+  EXPECT_STREQ(TTF_FontFaceStyleName(text), "Bold");
+  // The fallback carries the symbols the default face lacks.
+  TTF_Font* symbols = assets.font(engine::Assets::FALLBACK_FONT, 40);
+  ASSERT_NE(symbols, nullptr);
+  EXPECT_EQ(TTF_GlyphIsProvided32(text, 0x1F480), 0);
+  EXPECT_NE(TTF_GlyphIsProvided32(symbols, 0x1F480), 0);
+  for (const char* licence : {"licences/default-font.txt", "licences/fallback-font.txt"}) {
+    std::ifstream in(assets.fullPath(licence));
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("icense"), std::string::npos)
+        << licence << " is missing or says nothing of a licence";
+  }
 }
 
 }  // namespace

@@ -6,8 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +102,43 @@ TEST_F(SaveSlotTest, StorageFolderFollowsXdgDataHome) {
   SaveSlot slot;
   ASSERT_TRUE(slot.bind("ThumpPobi"));
   EXPECT_EQ(slot.path(), gameFile().string());
+}
+
+TEST_F(SaveSlotTest, OnlyAWriteMakesFolders) {
+  SaveSlot::bindAtStart("Quenby", "ThumpPobi");
+  ASSERT_EQ(SaveSlot::game().status(), SaveSlot::Status::Bound);
+  EXPECT_TRUE(fs::is_empty(root_)) << "reading made a folder";
+  SaveSlot::game().data()->set("slotOne", Value(Record::make({{"dice", Value(1)}})));
+  ASSERT_TRUE(SaveSlot::game().flush());
+  EXPECT_EQ(readFile(gameFile()), "oy7:slotOneoy4:dicei1gg");
+  // The storage folder itself is only ever read from.
+  EXPECT_FALSE(fs::exists(storage()));
+}
+
+TEST_F(SaveSlotTest, SaveInAReadOnlyFolderIsStillRead) {
+  // Root reads and makes anything, so the start runs as an unprivileged user in a child process.
+  writeFile(gameFile(), "oy7:slotOneoy4:dicei12gg");
+  fs::permissions(root_, fs::perms::all);
+  fs::permissions(root_ / "Quenby", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read |
+                                        fs::perms::others_exec);
+  fs::permissions(gameFile(), fs::perms::all);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    SaveSlot::reset();
+    SaveSlot::bindAtStart("Quenby", "ThumpPobi");
+    const auto slotOne = SaveSlot::game().data()->get("slotOne").asRecord();
+    if (!slotOne) _exit(11);
+    if (slotOne->get("dice").asInt() != 12) _exit(12);
+    _exit(0);
+  }
+  int status = -1;
+  waitpid(pid, &status, 0);
+  fs::permissions(root_ / "Quenby", fs::perms::owner_all);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(fs::exists(storage()));
 }
 
 TEST_F(SaveSlotTest, FirstStartWritesNothing) {
@@ -369,37 +410,146 @@ TEST_F(SaveSlotTest, SaveBehindALinkIsWrittenWhereTheLinkPoints) {
   EXPECT_EQ(readFile(elsewhere), "oy4:dicei2g");
 }
 
-struct LeftoverCase {
+struct DiskFaultCase {
   const char* name;
-  void (*make)(const fs::path& temp);
+  // Prepares the disk; the save (when there is one) already holds OLD_SAVE.
+  void (*prepare)(const fs::path& root, const fs::path& save);
+  bool asNobody;     // root writes anywhere, so permission faults need an ordinary user
+  rlim_t sizeLimit;  // 0: none
+  bool written;
+  // Checks the disk afterwards.
+  void (*check)(const fs::path& root, const fs::path& save);
 };
 
-TEST_F(SaveSlotTest, LeftoverTemporaryFileDoesNotStopTheNextWrite) {
-  // What a crash between writing the temporary file and the rename can leave behind.
-  const std::vector<LeftoverCase> cases = {
-      {"long partial file", [](const fs::path& t) { writeFile(t, std::string(10000, 'x')); }},
-      {"read-only file",
-       [](const fs::path& t) {
-         writeFile(t, "oy4:dicei9");
-         fs::permissions(t, fs::perms::owner_read);
+constexpr const char* OLD_SAVE = "oy7:slotOneoy4:dicei12gg";
+constexpr const char* NEW_SAVE =
+    "oy7:slotOneoy4:dicei13gy4:notey40:0123456789012345678901234567890123456789g";
+
+fs::path storedFile(const fs::path& save) {
+  return fs::is_symlink(save) ? save.parent_path() / fs::read_symlink(save) : save;
+}
+
+void ageFile(const fs::path& p) {
+  fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+}
+
+void expectOnly(const fs::path& folder, const std::vector<std::string>& names) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(folder)) found.push_back(entry.path().filename().string());
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> wanted = names;
+  std::sort(wanted.begin(), wanted.end());
+  EXPECT_EQ(found, wanted);
+}
+
+const fs::perms READ_ONLY_FOLDER = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+
+TEST_F(SaveSlotTest, DiskFaultsNeverCostTheOldSave) {
+  const std::vector<DiskFaultCase> cases = {
+      {"file-size limit", [](const fs::path&, const fs::path&) {}, false, 30, false,
+       [](const fs::path&, const fs::path& save) { expectOnly(save.parent_path(), {"ThumpPobi.sol"}); }},
+      {"folder named like the temporary file",
+       [](const fs::path&, const fs::path& save) { fs::create_directories(save.string() + ".tmp/x"); }, false,
+       0, true,
+       [](const fs::path&, const fs::path& save) {
+         expectOnly(save.parent_path(), {"ThumpPobi.sol", "ThumpPobi.sol.tmp"});
+       }},
+      {"leftovers of crashed writes",
+       [](const fs::path&, const fs::path& save) {
+         for (const char* suffix : {".tmp", ".tmp-Ab12Cd"}) {
+           std::ofstream(save.string() + suffix) << "partial";
+           ageFile(save.string() + suffix);
+         }
+         fs::create_directories(save.string() + ".tmp-Folder");
+         std::ofstream(save.string() + ".tmp-Recent") << "another write under way";
+       },
+       false, 0, true,
+       [](const fs::path&, const fs::path& save) {
+         expectOnly(save.parent_path(),
+                    {"ThumpPobi.sol", "ThumpPobi.sol.tmp-Folder", "ThumpPobi.sol.tmp-Recent"});
+       }},
+      {"writable save in a read-only folder",
+       [](const fs::path&, const fs::path& save) {
+         fs::permissions(save, fs::perms::all);
+         fs::permissions(save.parent_path(), READ_ONLY_FOLDER);
+       },
+       true, 0, true,
+       [](const fs::path&, const fs::path& save) { expectOnly(save.parent_path(), {"ThumpPobi.sol"}); }},
+      {"read-only folder and a file-size limit",
+       [](const fs::path&, const fs::path& save) {
+         fs::permissions(save, fs::perms::all);
+         fs::permissions(save.parent_path(), READ_ONLY_FOLDER);
+       },
+       true, 30, false,
+       [](const fs::path&, const fs::path& save) { expectOnly(save.parent_path(), {"ThumpPobi.sol"}); }},
+      {"dangling link",
+       [](const fs::path& root, const fs::path& save) {
+         fs::remove(save);
+         fs::create_directories(root / "Synced");
+         fs::create_symlink("../Synced/ThumpPobi.sol", save);
+       },
+       false, 0, true,
+       [](const fs::path& root, const fs::path& save) {
+         EXPECT_TRUE(fs::is_symlink(save));
+         expectOnly(root / "Synced", {"ThumpPobi.sol"});
+       }},
+      {"link into a missing folder",
+       [](const fs::path&, const fs::path& save) {
+         fs::remove(save);
+         fs::create_symlink("../Gone/ThumpPobi.sol", save);
+       },
+       false, 0, false,
+       [](const fs::path& root, const fs::path& save) {
+         EXPECT_TRUE(fs::is_symlink(save));
+         EXPECT_FALSE(fs::exists(root / "Gone"));
        }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SaveSlot::reset();
-    writeFile(gameFile(), "oy4:dicei1g");
-    const fs::path temp = gameFile().string() + ".tmp";
-    c.make(temp);
-    SaveSlot slot;
-    ASSERT_TRUE(slot.bind("ThumpPobi"));
-    slot.data()->set("dice", Value(2));
-    ASSERT_TRUE(slot.flush());
-    EXPECT_EQ(readFile(gameFile()), "oy4:dicei2g");
-    EXPECT_FALSE(fs::exists(temp));
-    // And straight again, as the hub's save followed by the exit write does.
-    slot.data()->set("dice", Value(3));
-    ASSERT_TRUE(slot.flush());
-    EXPECT_EQ(readFile(gameFile()), "oy4:dicei3g");
+    for (const auto& entry : fs::directory_iterator(root_)) {
+      fs::permissions(entry.path(), fs::perms::owner_all);
+      fs::remove_all(entry.path());
+    }
+    fs::permissions(root_, fs::perms::all);
+    writeFile(gameFile(), OLD_SAVE);
+    c.prepare(root_, gameFile());
+    const bool hadOldSave = fs::exists(storedFile(gameFile()));
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (c.asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+      // As `ulimit -f` leaves it: going past the limit raises SIGXFSZ, which ends a process by default.
+      signal(SIGXFSZ, SIG_DFL);
+      if (c.sizeLimit) {
+        const rlimit cap{c.sizeLimit, c.sizeLimit};
+        if (setrlimit(RLIMIT_FSIZE, &cap) != 0) _exit(13);
+      }
+      SaveSlot::reset();
+      SaveSlot slot;
+      if (!slot.bind("ThumpPobi")) _exit(11);
+      slot.data()->set("slotOne", Value(Record::make({{"dice", Value(13)}})));
+      slot.data()->set("note", Value(std::string("0123456789012345678901234567890123456789")));
+      const bool written = slot.flush();
+      if (!written && (slot.status() != SaveSlot::Status::Error ||
+                       slot.errorMessage() != std::string(SaveSlot::STORAGE_ERROR)))
+        _exit(12);
+      SaveSlot::flushAll();  // the exit write tries again and must not end the process either
+      _exit(written ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    fs::permissions(root_ / "Quenby", fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), c.written ? 0 : 1);
+    const auto stored = readFile(storedFile(gameFile()));
+    if (c.written) {
+      EXPECT_EQ(stored, NEW_SAVE);
+    } else if (hadOldSave) {
+      EXPECT_EQ(stored, OLD_SAVE);
+    }
+    c.check(root_, gameFile());
   }
 }
 

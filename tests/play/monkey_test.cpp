@@ -3,10 +3,14 @@
 // game's own invariants must hold throughout.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/game.hpp"
 #include "engine/keyboard.hpp"
 #include "engine/random.hpp"
+#include "engine/text.hpp"
 #include "engine/tilemap.hpp"
+#include "play/hud.hpp"
 #include "play/play_state.hpp"
 #include "play/pobi.hpp"
 #include "shell/game.hpp"
@@ -55,7 +59,10 @@ TEST_P(MonkeyTest, RandomPlayNeverBreaksTheGame) {
       EXPECT_LE(pobi->x + pobi->width, level->walls->width);
       EXPECT_LE(pobi->y + pobi->height, level->walls->height);
       ASSERT_NE(Game::data, nullptr);
-      EXPECT_GE(Game::data->get("dice").toFloat(), 0);
+      // The heads-up display shows the record's dice in the same step they change.
+      ASSERT_NE(level->hud, nullptr);
+      EXPECT_EQ(level->hud->diceQty->text(),
+                std::to_string(static_cast<long long>(Game::data->get("dice").toFloat())));
     }
   }
   EXPECT_GE(levelsSeen, 1) << "Play never reached a cave";

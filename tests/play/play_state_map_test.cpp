@@ -46,13 +46,31 @@ TEST(AddExclusionTest, CarvedSquares) {
   }
 }
 
-TEST(AddExclusionTest, NeverWritesOutsideTheMap) {
-  for (auto [x, y, radius] : std::vector<std::tuple<int, int, int>>{
-           {-10, -10, 3}, {100, 100, 50}, {0, 0, 1000}, {-5, 3, 6}, {2, 40, 3}}) {
+TEST(AddExclusionTest, SquaresOverTheEdgeClearOnlyTheirPartInsideTheMap) {
+  struct Case {
+    int x, y, radius;
+    int rowFrom, rowTo, colFrom, colTo;  // the cleared cells of a 6 x 4 map, inclusive
+  };
+  const Case cases[] = {
+      {-10, -10, 3, 1, 0, 1, 0},   // wholly outside: nothing
+      {100, 100, 50, 1, 0, 1, 0},  // starts beyond the far corner: nothing
+      {0, 0, 1000, 0, 3, 0, 5},    // covers everything
+      {-5, 3, 6, 0, 3, 0, 0},      // only its right edge reaches in
+      {2, 40, 3, 1, 0, 1, 0},      // below the map
+      {7, 1, 2, 0, 2, 5, 5},       // its left part reaches the last column
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " r" << c.radius);
     Matrix m = filled(6, 4, 2);
-    PlayState::addExclusion(m, x, y, radius);
+    PlayState::addExclusion(m, c.x, c.y, c.radius);
     ASSERT_EQ(m.size(), 4u);
-    for (const auto& row : m) EXPECT_EQ(row.size(), 6u);
+    for (int r = 0; r < 4; ++r) {
+      ASSERT_EQ(m[r].size(), 6u);
+      for (int col = 0; col < 6; ++col) {
+        const bool cleared = r >= c.rowFrom && r <= c.rowTo && col >= c.colFrom && col <= c.colTo;
+        EXPECT_EQ(m[r][col], cleared ? 0 : 2) << r << "," << col;
+      }
+    }
   }
   Matrix empty;
   PlayState::addExclusion(empty, 0, 0, 3);

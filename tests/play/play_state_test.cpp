@@ -9,6 +9,7 @@
 #include "engine/camera.hpp"
 #include "engine/game.hpp"
 #include "engine/random.hpp"
+#include "engine/sound_system.hpp"
 #include "engine/text.hpp"
 #include "engine/tiled_sprite.hpp"
 #include "engine/tilemap.hpp"
@@ -266,10 +267,23 @@ TEST(PlayStateTest, DeathIsHandledOnce) {
   waitFadeIn(h, level);
   h.step();
   EXPECT_FALSE(level->gameOver);
+  engine::SoundSystem& sound = h.game().sound();
+  ASSERT_TRUE(sound.musicPlaying());
+  const std::string music = sound.currentMusicPath();
+  const double before = sound.musicVolume();
+  ASSERT_GT(before, 0);
   level->pobi->kill();
   h.step();
   EXPECT_TRUE(level->gameOver);
-  h.step(3);
+  EXPECT_TRUE(sound.musicFading());
+  // One fade of a second: half way down after half a second. Handling the death again in every step
+  // would restart the fade from where it stands, leaving the music well above half.
+  h.step(30);
+  EXPECT_NEAR(sound.musicVolume(), before * 0.5, before * 0.02);
+  h.step(31);
+  EXPECT_FALSE(sound.musicFading());
+  EXPECT_EQ(sound.musicVolume(), 0);
+  EXPECT_EQ(sound.currentMusicPath(), music);  // faded, not stopped
   EXPECT_TRUE(level->gameOver);
   EXPECT_EQ(h.stateAs<PlayState>(), level);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +55,36 @@ TEST(PobiStepChoiceTest, BoundsDropComponentsThatLeaveTheMap) {
     EXPECT_EQ(s.dx, c.outDx) << c.col << "," << c.row;
     EXPECT_EQ(s.dy, c.outDy) << c.col << "," << c.row;
   }
+}
+
+TEST(PobiWalkAnimationTest, FollowsTheAxisPobiReallyWalks) {
+  struct Case {
+    double vx, vy;
+    const char* walk;  // null: no walk chosen
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {224, 0, "walk_right"},     {-224, 0, "walk_left"},    {0, 224, "walk_down"},
+      {0, -224, "walk_up"},       {1e-13, -224, "walk_up"},  {-1e-13, 224, "walk_down"},
+      {224, 1e-13, "walk_right"}, {-224, -0.9, "walk_left"}, {200, -210, "walk_up"},
+      {-160, 160, "walk_left"},   {0.5, 0.5, nullptr},       {0, 0, nullptr},
+      {nan, -224, "walk_up"},     {1, 0, "walk_right"},
+  };
+  for (const Case& c : cases) {
+    const char* walk = play::Pobi::walkAnimationFor(c.vx, c.vy);
+    EXPECT_EQ(walk ? std::string(walk) : "none", c.walk ? std::string(c.walk) : "none")
+        << c.vx << ", " << c.vy;
+  }
+}
+
+TEST(PobiWalkAnimationTest, SpeedsThatAreNotFinitePositiveNumbersWalkNormally) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double factor, speed;
+  } cases[] = {{1, 224},    {1.5, 336},   {100, 22400},
+               {0, 224},    {-1, 224},    {inf, 224},
+               {-inf, 224}, {1e308, 224}, {std::numeric_limits<double>::quiet_NaN(), 224}};
+  for (const auto& c : cases) EXPECT_EQ(play::Pobi::stepSpeedFor(c.factor), c.speed) << c.factor;
 }
 
 class PobiTest : public ::testing::Test {
@@ -217,6 +249,56 @@ TEST_F(PobiTest, BombsAreRecycledAndWithoutLimit) {
   pobi->onActionTriggered();
   EXPECT_EQ(world.bombs.length(), 3u);
   EXPECT_EQ(world.bombs.countLiving(), 3);
+}
+
+TEST_F(PobiTest, OffItsCornerByAHairItStillWalksUpAnimated) {
+  // After a push against a wall: a floating-point hair off the grid.
+  pobi->x = 3 * 64 + 1e-11;
+  hold(true, false, false, false);
+  step(2);  // the step starts, then its path sets the velocity
+  EXPECT_EQ(pobi->animation.name(), "walk_up");
+  EXPECT_NE(pobi->velocity.x, 0) << "the hair no longer gives a sideways crumb; the case tests nothing";
+  std::vector<int> frames;
+  for (int i = 0; i < 12; ++i) {
+    step();
+    EXPECT_EQ(pobi->animation.name(), "walk_up");
+    frames.push_back(pobi->animation.frameIndex());
+  }
+  EXPECT_NE(frames.front(), frames.back()) << "the walk is frozen";
+}
+
+TEST_F(PobiTest, NoSavedSpeedTakesItPastItsTargetCell) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<engine::Value> speeds = {engine::Value(100.0),
+                                             engine::Value(1e300),
+                                             engine::Value(inf),
+                                             engine::Value(-inf),
+                                             engine::Value(0.0),
+                                             engine::Value(-3.0),
+                                             engine::Value(std::string("fast"))};
+  const auto saved = Game::data;
+  for (const auto& speed : speeds) {
+    SCOPED_TRACE(speed.toFloat());
+    Game::data = engine::Record::make({{"speed", speed}});
+    pobi = std::make_unique<play::Pobi>(world.groups, upgrades);
+    pobi->x = 3 * 64;
+    pobi->y = 3 * 64;
+    hold(false, false, false, true);
+    // The map is 7 cells wide: Pobi walks from column 3 to the last one and pushes on.
+    double lastX = pobi->x;
+    for (int i = 0; i < 120; ++i) {
+      step();
+      ASSERT_TRUE(std::isfinite(pobi->x) && std::isfinite(pobi->y));
+      ASSERT_LE(pobi->x + pobi->width, 7 * 64);
+      ASSERT_EQ(pobi->y, 3 * 64);
+      // Never further in one update than the cell the step aims at.
+      ASSERT_LE(pobi->x, std::floor(lastX / 64) * 64 + 64);
+      lastX = pobi->x;
+    }
+    EXPECT_EQ(pobi->x, 6 * 64);
+    hold(false, false, false, false);
+  }
+  Game::data = saved;
 }
 
 TEST_F(PobiTest, StepSpeedFollowsTheSavedSpeed) {

@@ -3,12 +3,16 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/application.hpp"
 #include "engine/game.hpp"
+#include "engine/random.hpp"
 #include "engine/save_slot.hpp"
 #include "shell/ctrl.hpp"
 #include "shell/game.hpp"
@@ -69,6 +73,57 @@ TEST_F(StartUpTest, LoadingGoesOnWithoutTheFocusButTheGameWaitsForIt) {
   focus(true);
   EXPECT_TRUE(app.runFrame(engine::Game::STEP));
   EXPECT_EQ(game->stepCount(), steps + 1);
+}
+
+// The first numbers the game's generator gives once the title screen is up.
+std::vector<std::uint64_t> drawsAfterStart(std::optional<std::uint64_t> seed) {
+  Harness::Options options;
+  options.seed = seed;
+  Harness h(options);
+  std::vector<std::uint64_t> draws;
+  for (int i = 0; i < 4; ++i)
+    draws.push_back(static_cast<std::uint64_t>(engine::Random::global().intBetween(0, 1 << 30)));
+  return draws;
+}
+
+TEST(StartUpSeed, EveryLaunchDrawsOtherNumbersUnlessTheSeedIsFixed) {
+  const auto first = drawsAfterStart(std::nullopt);
+  const auto second = drawsAfterStart(std::nullopt);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(drawsAfterStart(77), drawsAfterStart(77));
+  EXPECT_NE(drawsAfterStart(77), drawsAfterStart(78));
+}
+
+struct SeedCase {
+  const char* variable;  // null: unset
+  bool fixed;
+};
+
+TEST(StartUpSeed, OnlyANumberFixesTheSeed) {
+  const std::vector<SeedCase> cases = {
+      {nullptr, false}, {"", false},    {"abc", false},
+      {"12abc", false}, {"-5", false},  {"99999999999999999999999", false},
+      {"42", true},     {" 42 ", true}, {"0x2A", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.variable ? c.variable : "(unset)");
+    if (c.variable) {
+      setenv(ApplicationMain::SEED_VARIABLE, c.variable, 1);
+    } else {
+      unsetenv(ApplicationMain::SEED_VARIABLE);
+    }
+    ApplicationMain::seedRandom();
+    const std::uint64_t a = engine::Random::global().initialSeed();
+    ApplicationMain::seedRandom();
+    const std::uint64_t b = engine::Random::global().initialSeed();
+    if (c.fixed) {
+      EXPECT_EQ(a, 42u);
+      EXPECT_EQ(b, 42u);
+    } else {
+      EXPECT_NE(a, b);
+    }
+  }
+  unsetenv(ApplicationMain::SEED_VARIABLE);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Runs the real program headless and checks that a quit request from outside writes every opened slot.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,16 +33,16 @@ std::optional<std::string> readFile(const fs::path& path) {
   return text.str();
 }
 
-class ExitSaveTest : public ::testing::TestWithParam<int> {
+class ProgramRun {
  protected:
-  void SetUp() override {
+  void makeRoot() {
     std::string pattern = (fs::temp_directory_path() / "pobi-exit-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
     fs::create_directories(root_ / "Quenby");
   }
 
-  void TearDown() override {
+  void cleanUp() {
     if (pid_ > 0) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
@@ -51,30 +53,41 @@ class ExitSaveTest : public ::testing::TestWithParam<int> {
     fs::remove_all(root_, ec);
   }
 
-  void start() {
+  void start(const std::vector<std::string>& extraEnv = {}, bool dummyVideo = true) {
     const std::string program = std::string(POBI_GAME_DIR) + "/ThumpPobi";
     ASSERT_TRUE(fs::exists(program)) << "the game program is not built: " << program;
     notify_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     ASSERT_GE(notify_, 0);
     ASSERT_GE(inotify_add_watch(notify_, (root_ / "Quenby").c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    if (fs::is_directory(root_ / "Synced")) {
+      ASSERT_GE(inotify_add_watch(notify_, (root_ / "Synced").c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    }
 
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       const std::string entry(*e);
       if (!entry.starts_with("XDG_DATA_HOME=") && !entry.starts_with("SDL_VIDEODRIVER=") &&
-          !entry.starts_with("SDL_AUDIODRIVER=")) {
+          !entry.starts_with("SDL_AUDIODRIVER=") &&
+          (dummyVideo || (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=")))) {
         env.push_back(entry);
       }
     }
     env.push_back("XDG_DATA_HOME=" + root_.string());
-    env.push_back("SDL_VIDEODRIVER=dummy");
+    if (dummyVideo) env.push_back("SDL_VIDEODRIVER=dummy");
     env.push_back("SDL_AUDIODRIVER=dummy");
+    for (const auto& e : extraEnv) env.push_back(e);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string arg0 = program;
     char* argv[] = {arg0.data(), nullptr};
-    ASSERT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, (root_ / "stderr.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0);
     pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
     ASSERT_GE(pidfd_, 0);
   }
@@ -103,10 +116,18 @@ class ExitSaveTest : public ::testing::TestWithParam<int> {
     return status;
   }
 
+  std::string errors() const { return readFile(root_ / "stderr.txt").value_or(""); }
+
   fs::path root_;
   pid_t pid_ = -1;
   int pidfd_ = -1;
   int notify_ = -1;
+};
+
+class ExitSaveTest : public ProgramRun, public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { makeRoot(); }
+  void TearDown() override { cleanUp(); }
 };
 
 TEST_P(ExitSaveTest, QuitRequestWritesEveryOpenedSlot) {
@@ -136,5 +157,100 @@ INSTANTIATE_TEST_SUITE_P(Signals, ExitSaveTest, ::testing::Values(SIGTERM, SIGIN
                          [](const ::testing::TestParamInfo<int>& info) {
                            return info.param == SIGTERM ? std::string("Term") : std::string("Int");
                          });
+
+struct DiskFault {
+  const char* name;
+  void (*prepare)(const fs::path& root);
+  // The file the start writes (the merged game slot), once it is written.
+  const char* startWrite;
+  bool sizeLimitAfterStart;  // as `ulimit -f` would, once the program runs
+  // What the legacy slot's file holds after the exit write.
+  const char* legacyAfter;
+};
+
+class ExitWriteFaultTest : public ProgramRun, public ::testing::TestWithParam<DiskFault> {
+ protected:
+  void SetUp() override { makeRoot(); }
+  void TearDown() override { cleanUp(); }
+};
+
+TEST_P(ExitWriteFaultTest, EndsWithExitCodeZeroAndNoSaveLost) {
+  const DiskFault& c = GetParam();
+  // The start merges the older slot into the game's file; "d12" is rewritten as "i12" at exit.
+  std::ofstream(root_ / "Quenby" / "legacy.sol", std::ios::binary) << "oy7:slotOneoy4:diced12gg";
+  c.prepare(root_);
+  start();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitForFile(root_ / c.startWrite)) << "the program never wrote at start";
+  if (c.sizeLimitAfterStart) {
+    const rlimit cap{8, 8};
+    ASSERT_EQ(prlimit(pid_, RLIMIT_FSIZE, &cap, nullptr), 0);
+  }
+  ASSERT_EQ(kill(pid_, SIGTERM), 0);
+  const auto status = waitForExit();
+  ASSERT_TRUE(status.has_value()) << "the program did not end after the signal";
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(readFile(root_ / "Quenby" / "legacy.sol"), c.legacyAfter);
+  EXPECT_EQ(readFile(root_ / c.startWrite), "oy7:slotOneoy4:dicei12gg");
+  if (std::string(c.startWrite).starts_with("Synced/")) {
+    EXPECT_TRUE(fs::is_symlink(root_ / "Quenby" / "ThumpPobi.sol")) << "the link was replaced";
+  }
+  for (const auto& entry : fs::directory_iterator(root_ / "Quenby")) {
+    EXPECT_EQ(entry.path().filename().string().find(".sol.tmp-"), std::string::npos) << entry.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ExitWriteFaultTest,
+    ::testing::Values(DiskFault{"SizeLimit", [](const fs::path&) {}, "Quenby/ThumpPobi.sol", true,
+                                "oy7:slotOneoy4:diced12gg"},
+                      DiskFault{"FoldersNamedLikeTemporaryFiles",
+                                [](const fs::path& root) {
+                                  fs::create_directories(root / "Quenby" / "ThumpPobi.sol.tmp");
+                                  fs::create_directories(root / "Quenby" / "legacy.sol.tmp");
+                                },
+                                "Quenby/ThumpPobi.sol", false, "oy7:slotOneoy4:dicei12gg"},
+                      DiskFault{"DanglingLink",
+                                [](const fs::path& root) {
+                                  fs::create_directories(root / "Synced");
+                                  fs::create_symlink("../Synced/ThumpPobi.sol",
+                                                     root / "Quenby" / "ThumpPobi.sol");
+                                },
+                                "Synced/ThumpPobi.sol", false, "oy7:slotOneoy4:dicei12gg"}),
+    [](const ::testing::TestParamInfo<DiskFault>& info) { return std::string(info.param.name); });
+
+class ErrorExitTest : public ProgramRun, public ::testing::Test {
+ protected:
+  void SetUp() override { makeRoot(); }
+  void TearDown() override { cleanUp(); }
+};
+
+TEST_F(ErrorExitTest, UncaughtErrorEndsWithMinusOneAndKeepsTheSaveAsItWas) {
+  // "d12" is not how the writer puts 12: any write at the end would turn it into "i12".
+  const fs::path game = root_ / "Quenby" / "ThumpPobi.sol";
+  const std::string old = "oy7:slotOneoy4:diced12gg";
+  std::ofstream(game, std::ios::binary) << old;
+
+  start({"POBI_FAIL_AT_STEP=20"});
+  if (HasFatalFailure()) return;
+  const auto status = waitForExit();
+  ASSERT_TRUE(status.has_value()) << "the program did not end after the error";
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
+  EXPECT_EQ(WEXITSTATUS(*status), 255);
+  EXPECT_NE(errors().find("Error: failure injected at step "), std::string::npos) << errors();
+  EXPECT_EQ(readFile(game), old);
+  for (const auto& entry : fs::directory_iterator(root_ / "Quenby")) EXPECT_EQ(entry.path(), game);
+}
+
+TEST_F(ErrorExitTest, WithoutADisplayItSaysSoAndEnds) {
+  start({}, false);
+  if (HasFatalFailure()) return;
+  const auto status = waitForExit();
+  ASSERT_TRUE(status.has_value()) << "the program ran on without a display";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_NE(WEXITSTATUS(*status), 0);
+  EXPECT_NE(errors().find("No display found"), std::string::npos) << errors();
+}
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include "engine/application.hpp"
 #include "engine/game.hpp"
-#include "engine/random.hpp"
 #include "engine/renderer.hpp"
 #include "engine/save_slot.hpp"
 #include "shell/application_main.hpp"
@@ -25,7 +25,7 @@ std::string Harness::gameDir() {
 Harness::Harness() : Harness(Options{}) {}
 
 Harness::Harness(Options options) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_VIDEODRIVER", options.videoDriver.c_str(), 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   if (options.dataHome.empty()) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "pobi-home-XXXXXX").string();
@@ -37,7 +37,11 @@ Harness::Harness(Options options) {
   }
   setenv("XDG_DATA_HOME", dataHome_.c_str(), 1);
 
-  engine::Random::global().seed(options.seed);
+  if (options.seed) {
+    setenv(ApplicationMain::SEED_VARIABLE, std::to_string(*options.seed).c_str(), 1);
+  } else {
+    unsetenv(ApplicationMain::SEED_VARIABLE);
+  }
   engine::SaveSlot::reset();
   Ctrl::reset();
   Game::data.reset();
@@ -54,6 +58,7 @@ Harness::~Harness() {
   Game::data.reset();
   engine::SaveSlot::reset();
   engine::Application::setDirectoryOverride("");
+  unsetenv(ApplicationMain::SEED_VARIABLE);
   if (ownDataHome_) {
     std::error_code ec;
     std::filesystem::remove_all(dataHome_, ec);

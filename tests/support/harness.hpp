@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,11 @@ class State;
 class Harness {
  public:
   struct Options {
-    std::uint64_t seed = 1;
+    // Handed to the game through its seed variable; nothing lets the game draw its own.
+    std::optional<std::uint64_t> seed = 1;
     std::vector<std::string> args{"--window-width=1920", "--window-height=1080"};
+    // "offscreen" draws through the platform's GL renderer (filtered scaling, as a real window does).
+    std::string videoDriver = "dummy";
     // Keep an existing XDG_DATA_HOME (a test that prepared a save there).
     std::string dataHome;
   };

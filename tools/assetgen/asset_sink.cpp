@@ -95,11 +95,16 @@ void AssetSink::music(const std::string& rel, const std::vector<unsigned char>& 
   record(rel, "MUSIC");
 }
 
-void AssetSink::copyFont(const std::string& rel, const fs::path& from) {
+void AssetSink::copyFont(const std::string& rel, const fs::path& from, const fs::path& licence) {
   fs::path p = prepare(rel);
   std::error_code ec;
   fs::copy_file(from, p, fs::copy_options::overwrite_existing, ec);
   if (ec) return fail("cannot copy font " + from.string() + ": " + ec.message());
+  if (!licence.empty()) {
+    fs::path l = prepare("licences/" + fs::path(rel).stem().string() + "-font.txt");
+    fs::copy_file(licence, l, fs::copy_options::overwrite_existing, ec);
+    if (ec) return fail("cannot copy the licence " + licence.string() + ": " + ec.message());
+  }
   record(rel, "FONT");
 }
 

@@ -20,7 +20,10 @@ class AssetSink {
   // Mono 16-bit PCM WAV.
   void wav(const std::string& rel, const std::vector<float>& samples, int rate);
   void music(const std::string& rel, const std::vector<unsigned char>& oggBytes);
-  void copyFont(const std::string& rel, const std::filesystem::path& from);
+  // Copies a font, and its licence (when given) as licences/<name>-font.txt in the game folder: the
+  // fonts' licences ask to travel with them.
+  void copyFont(const std::string& rel, const std::filesystem::path& from,
+                const std::filesystem::path& licence = {});
 
   // Writes manifest/default.json listing every file written so far, sorted by path.
   void writeManifest();

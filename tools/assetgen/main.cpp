@@ -15,6 +15,7 @@ namespace {
 
 int usage() {
   std::cerr << "usage: assetgen --out <game_dir> --default-font <ttf> --fallback-font <ttf>\n"
+               "                [--default-font-licence <file>] [--fallback-font-licence <file>]\n"
                "       assetgen --contact-sheet <game_dir> <out.png>\n";
   return 2;
 }
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--contact-sheet") == 0)
     return writeContactSheet(argv[2], argv[3]) ? 0 : 1;
 
-  std::string out, defaultFont, fallbackFont;
+  std::string out, defaultFont, fallbackFont, defaultLicence, fallbackLicence;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string k = argv[i];
     if (k == "--out")
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
       defaultFont = argv[i + 1];
     else if (k == "--fallback-font")
       fallbackFont = argv[i + 1];
+    else if (k == "--default-font-licence")
+      defaultLicence = argv[i + 1];
+    else if (k == "--fallback-font-licence")
+      fallbackLicence = argv[i + 1];
     else
       return usage();
   }
@@ -48,8 +53,9 @@ int main(int argc, char** argv) {
     Jobs more = family();
     jobs.insert(jobs.end(), more.begin(), more.end());
   }
-  jobs.push_back([&](AssetSink& s) { s.copyFont("assets/fonts/default.ttf", defaultFont); });
-  jobs.push_back([&](AssetSink& s) { s.copyFont("assets/fonts/fallback.ttf", fallbackFont); });
+  jobs.push_back([&](AssetSink& s) { s.copyFont("assets/fonts/default.ttf", defaultFont, defaultLicence); });
+  jobs.push_back(
+      [&](AssetSink& s) { s.copyFont("assets/fonts/fallback.ttf", fallbackFont, fallbackLicence); });
 
   std::atomic<size_t> next{0};
   unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
