@@ -341,6 +341,12 @@ std::shared_ptr<Texture> Assets::framedImage(const std::string& path, int frameW
     }
   }
   if (sheet) SDL_FreeSurface(sheet);
+  if (tex) {
+    // The padded copy replaces the plain one the loading screen made, unless
+    // something still draws that one: the pixels are kept once.
+    if (auto it = images_.find(path); it != images_.end() && it->second && it->second.use_count() == 1)
+      images_.erase(it);
+  }
   // Missing, unreadable or smaller than one frame: the plain picture (or its placeholder) will do.
   if (!tex) tex = image(path);
   framed_[key] = tex;
