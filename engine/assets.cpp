@@ -65,16 +65,23 @@ SDL_Surface* decodePicture(const std::vector<std::uint8_t>& bytes) {
 // decodes it, and leaves the surface for the main thread. They run no game code.
 class Assets::Decoder {
  public:
+  static constexpr std::size_t LOOKAHEAD = 8;
+
   Decoder(std::vector<std::string> fullPaths, std::size_t first) : paths_(std::move(fullPaths)) {
     surfaces_.assign(paths_.size(), nullptr);
     done_.assign(paths_.size(), 0);
     next_ = first;
+    taken_ = first;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned count = std::min(4u, cores);
     for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { run(); });
   }
   ~Decoder() {
-    stop_ = true;
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    takenCv_.notify_all();
     for (auto& t : threads_) t.join();
     for (SDL_Surface* s : surfaces_)
       if (s) SDL_FreeSurface(s);
@@ -96,6 +103,9 @@ class Assets::Decoder {
     doneCv_.wait(lock, [&] { return done_[i] != 0; });
     SDL_Surface* s = surfaces_[i];
     surfaces_[i] = nullptr;
+    taken_ = std::max(taken_, i + 1);
+    lock.unlock();
+    takenCv_.notify_all();
     return s;
   }
 
@@ -105,6 +115,12 @@ class Assets::Decoder {
       const std::size_t i = next_++;
       if (i >= paths_.size()) return;
       if (paths_[i].empty()) continue;
+      {
+        // Only a few pictures ahead of the main thread, so decoded ones never pile up.
+        std::unique_lock lock(mutex_);
+        takenCv_.wait(lock, [&] { return stop_ || i < taken_ + LOOKAHEAD; });
+        if (stop_) return;
+      }
       SDL_Surface* s = nullptr;
       if (const auto bytes = readRegularFile(paths_[i], MAX_FILE_BYTES, nullptr)) s = decodePicture(*bytes);
       {
@@ -124,6 +140,9 @@ class Assets::Decoder {
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::condition_variable doneCv_;
+  std::condition_variable takenCv_;
+  // Entries below this have been handed to the main thread.
+  std::size_t taken_ = 0;
   std::vector<std::thread> threads_;
 };
 
