@@ -1,6 +1,6 @@
 // One level step in which many bombs go off together: every blast is built,
-// then the level's collision passes run over the result. Goal: far below a
-// 60 Hz frame (16.7 ms).
+// then the level's collision passes run over the result. Goals: 1000 bombs
+// under 3 ms, and a cost linear in the number of bombs (see the fitted O(N)).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -23,7 +23,7 @@ namespace {
 constexpr int SIDE = 120;
 
 struct Level {
-  Level(int bombCount, bool shaped) {
+  Level(int bombCount, bool shaped, bool warm = false) {
     engine::Random rng(42);
     std::vector<int> data(SIDE * SIDE, 0);
     for (int& t : data) {
@@ -42,6 +42,20 @@ struct Level {
     upgrades->shaped = shaped;
     pobi = std::make_unique<play::Pobi>(groups, upgrades);
     pobi->reset(SIDE / 2 * 64.0, SIDE / 2 * 64.0);
+    arm(bombCount, upgrades, rng);
+    if (warm) {
+      // A level that has seen blasts before: every segment and die is a dead
+      // member waiting to be recycled.
+      step();
+      explosions.kill();
+      explosions.revive();
+      gems.kill();
+      gems.revive();
+      arm(bombCount, upgrades, rng);
+    }
+  }
+
+  void arm(int bombCount, const std::shared_ptr<play::Upgrades>& upgrades, engine::Random& rng) {
     for (int i = 0; i < bombCount; ++i) {
       play::Bomb* b = bombs.recycleAs<play::Bomb>([this] { return std::make_unique<play::Bomb>(groups); });
       b->reset(rng.intBetween(1, SIDE - 2) * 64.0, rng.intBetween(1, SIDE - 2) * 64.0);
@@ -73,10 +87,11 @@ struct Level {
 void BM_ManyBombsGoOffInOneStep(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const bool shaped = state.range(1) != 0;
+  const bool warm = state.range(2) != 0;
   int segments = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto level = std::make_unique<Level>(count, shaped);
+    auto level = std::make_unique<Level>(count, shaped, warm);
     state.ResumeTiming();
     level->step();
     state.PauseTiming();
@@ -85,11 +100,23 @@ void BM_ManyBombsGoOffInOneStep(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["segments"] = segments;
+  state.SetComplexityN(count);
 }
+// recycled 1: the level's groups already hold dead segments and dice from
+// earlier blasts, as in play; recycled 0: every segment is made in the step.
 BENCHMARK(BM_ManyBombsGoOffInOneStep)
-    ->Args({50, 0})
-    ->Args({200, 0})
-    ->Args({200, 1})
+    ->ArgNames({"bombs", "shaped", "recycled"})
+    ->ArgsProduct({{10, 100, 300, 1000}, {0}, {1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ManyBombsGoOffInOneStep)
+    ->ArgNames({"bombs", "shaped", "recycled"})
+    ->ArgsProduct({{10, 100, 300, 1000}, {0}, {0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ManyBombsGoOffInOneStep)
+    ->ArgNames({"bombs", "shaped", "recycled"})
+    ->Args({1000, 1, 1})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

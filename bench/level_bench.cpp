@@ -1,8 +1,12 @@
-// One draw of a cave level's view with the software renderer. The tile map draws
-// only the cells in view, so a big level costs what a small one does.
+// One draw of a cave level's view with the software renderer, at 1920 x 1080
+// and scaled into the default 1280 x 720 window. The cost must not depend on
+// the level's size nor on where the camera sits within a tile; goal: under 5 ms.
+// Arguments: level, camera offset in tenths of a pixel, window height.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "engine/game.hpp"
 #include "engine/tilemap.hpp"
@@ -12,16 +16,29 @@
 namespace {
 
 void BM_DrawLevel(benchmark::State& state) {
-  Harness h;
-  auto made = std::make_unique<play::PlayState>(static_cast<int>(state.range(0)));
+  const int levelNumber = static_cast<int>(state.range(0));
+  const double offset = static_cast<double>(state.range(1)) / 10.0;
+  const int windowHeight = static_cast<int>(state.range(2));
+  Harness::Options options;
+  options.args = {"--window-width=" + std::to_string(windowHeight * 16 / 9),
+                  "--window-height=" + std::to_string(windowHeight)};
+  Harness h(options);
+  auto made = std::make_unique<play::PlayState>(levelNumber);
   play::PlayState* level = made.get();
   h.game().switchState(std::move(made));
   // Past any fade out of the screen before and the level's own fade in.
   h.stepUntil([&] { return h.state() == level && level->subState() == nullptr; }, 120);
+  // The camera rests on a tile edge; the offset moves it within the tile.
+  engine::Camera& camera = h.game().camera();
+  camera.scroll = {std::floor(camera.scroll.x / 64) * 64 + offset,
+                   std::floor(camera.scroll.y / 64) * 64 + offset};
   for (auto _ : state) h.draw();
   state.counters["tiles"] = level->walls->lastDrawnTiles();
   state.counters["cells"] = static_cast<double>(level->roomWidth) * level->roomHeight;
 }
-BENCHMARK(BM_DrawLevel)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawLevel)
+    ->ArgNames({"level", "offset_tenth_px", "window_h"})
+    ->ArgsProduct({{1, 20, 50}, {0, 5, 10, 320, 630}, {1080, 720}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

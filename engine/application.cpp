@@ -109,15 +109,14 @@ void Application::createWindow(const WindowAttributes& a) {
   // Smooth scaling of the game area into the window.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   const bool wantSoftware = !a.context.hardware || a.context.type.value_or("") == "software";
-  SDL_Renderer* r = nullptr;
-  if (!wantSoftware) {
-    Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-    if (a.context.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
-    r = SDL_CreateRenderer(window_, -1, rflags);
-  }
-  if (!r) {
-    r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-    software_ = true;
+  bool softwareGl = false;
+  SDL_Renderer* r = Renderer::createFor(window_, wantSoftware, a.context.vsync, &softwareGl);
+  if (softwareGl) {
+    // A new window lets the OpenGL libraries the test loaded go again.
+    SDL_DestroyWindow(window_);
+    window_ = SDL_CreateWindow(a.title.c_str(), x, y, w, h, flags);
+    if (!window_) throw std::runtime_error(std::string("Could not open the window: ") + SDL_GetError());
+    r = Renderer::createFor(window_, true, a.context.vsync);
   }
   if (!r) throw std::runtime_error(std::string("Could not make a renderer: ") + SDL_GetError());
   SDL_RendererInfo info{};

@@ -8,9 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "engine/renderer.hpp"
 #include "engine/sound_system.hpp"
@@ -20,7 +24,127 @@ namespace engine {
 
 namespace {
 Assets* current = nullptr;
+
+// A regular file of at most `limit` bytes, read whole; nothing otherwise (the
+// reason in `problem`). Touches nothing shared, so loader threads use it too.
+std::optional<std::vector<std::uint8_t>> readRegularFile(const std::string& fullPath, std::uint64_t limit,
+                                                         std::string* problem) {
+  // Non-blocking, so that a pipe in an asset's place cannot stall the loader.
+  const int fd = ::open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::vector<std::uint8_t>> bytes;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (problem) *problem = "Not a file, not loaded: ";
+  } else if (static_cast<std::uint64_t>(st.st_size) > limit) {
+    if (problem) *problem = "Too large to be an asset, not loaded: ";
+  } else {
+    bytes.emplace(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < bytes->size()) {
+      const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    // A file that shrank while read is read as far as it goes.
+    bytes->resize(done);
+  }
+  ::close(fd);
+  return bytes;
 }
+
+SDL_Surface* decodePicture(const std::vector<std::uint8_t>& bytes) {
+  if (bytes.empty()) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  return rw ? IMG_Load_RW(rw, 1) : nullptr;
+}
+}  // namespace
+
+// The loader threads: each takes the next picture of the manifest, reads and
+// decodes it, and leaves the surface for the main thread. They run no game code.
+class Assets::Decoder {
+ public:
+  static constexpr std::size_t LOOKAHEAD = 8;
+
+  Decoder(std::vector<std::string> fullPaths, std::size_t first) : paths_(std::move(fullPaths)) {
+    surfaces_.assign(paths_.size(), nullptr);
+    done_.assign(paths_.size(), 0);
+    next_ = first;
+    taken_ = first;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned count = std::min(4u, cores);
+    for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { run(); });
+  }
+  ~Decoder() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    takenCv_.notify_all();
+    for (auto& t : threads_) t.join();
+    for (SDL_Surface* s : surfaces_)
+      if (s) SDL_FreeSurface(s);
+  }
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
+
+  // Whether entry i is one of the pictures being decoded here.
+  bool handles(std::size_t i) const { return i < paths_.size() && !paths_[i].empty(); }
+  // Waits at most `seconds` for entry i; true when it is decoded.
+  bool waitFor(std::size_t i, double seconds) {
+    std::unique_lock lock(mutex_);
+    return doneCv_.wait_for(lock, std::chrono::duration<double>(std::max(0.0, seconds)),
+                            [&] { return done_[i] != 0; });
+  }
+  // The decoded surface of entry i (null when unreadable), handed over to the caller.
+  SDL_Surface* take(std::size_t i) {
+    std::unique_lock lock(mutex_);
+    doneCv_.wait(lock, [&] { return done_[i] != 0; });
+    SDL_Surface* s = surfaces_[i];
+    surfaces_[i] = nullptr;
+    taken_ = std::max(taken_, i + 1);
+    lock.unlock();
+    takenCv_.notify_all();
+    return s;
+  }
+
+ private:
+  void run() {
+    while (!stop_) {
+      const std::size_t i = next_++;
+      if (i >= paths_.size()) return;
+      if (paths_[i].empty()) continue;
+      {
+        // Only a few pictures ahead of the main thread, so decoded ones never pile up.
+        std::unique_lock lock(mutex_);
+        takenCv_.wait(lock, [&] { return stop_ || i < taken_ + LOOKAHEAD; });
+        if (stop_) return;
+      }
+      SDL_Surface* s = nullptr;
+      if (const auto bytes = readRegularFile(paths_[i], MAX_FILE_BYTES, nullptr)) s = decodePicture(*bytes);
+      {
+        std::lock_guard lock(mutex_);
+        surfaces_[i] = s;
+        done_[i] = 1;
+      }
+      doneCv_.notify_all();
+    }
+  }
+
+  // Full paths by manifest entry; empty for entries that are not pictures.
+  const std::vector<std::string> paths_;
+  std::vector<SDL_Surface*> surfaces_;
+  std::vector<char> done_;
+  std::atomic<std::size_t> next_{0};
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable doneCv_;
+  std::condition_variable takenCv_;
+  // Entries below this have been handed to the main thread.
+  std::size_t taken_ = 0;
+  std::vector<std::thread> threads_;
+};
 
 Assets::Assets(std::string rootPath, Renderer* renderer, SoundSystem* sound)
     : root_(std::move(rootPath)), renderer_(renderer), sound_(sound) {
@@ -29,6 +153,7 @@ Assets::Assets(std::string rootPath, Renderer* renderer, SoundSystem* sound)
 }
 
 Assets::~Assets() {
+  stopDecoding();
   images_.clear();
   framed_.clear();
   solids_.clear();
@@ -66,28 +191,9 @@ void Assets::warnOnce(const std::string& what) {
 }
 
 std::optional<std::vector<std::uint8_t>> Assets::readBounded(const std::string& path, std::uint64_t limit) {
-  // Non-blocking, so that a pipe in an asset's place cannot stall the loader.
-  const int fd = ::open(fullPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  std::optional<std::vector<std::uint8_t>> bytes;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    warnOnce("Not a file, not loaded: " + path);
-  } else if (static_cast<std::uint64_t>(st.st_size) > limit) {
-    warnOnce("Too large to be an asset, not loaded: " + path);
-  } else {
-    bytes.emplace(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (done < bytes->size()) {
-      const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    // A file that shrank while read is read as far as it goes.
-    bytes->resize(done);
-  }
-  ::close(fd);
+  std::string problem;
+  auto bytes = readRegularFile(fullPath(path), limit, &problem);
+  if (!problem.empty()) warnOnce(problem + path);
   return bytes;
 }
 
@@ -108,11 +214,27 @@ bool Assets::boundedFile(const std::string& path, std::uint64_t limit) {
 SDL_Surface* Assets::loadSurface(const std::string& path) {
   const auto bytes = readBounded(path, MAX_FILE_BYTES);
   if (!bytes || bytes->empty()) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-  return rw ? IMG_Load_RW(rw, 1) : nullptr;
+  return decodePicture(*bytes);
+}
+
+void Assets::startDecoding() {
+  if (decoder_ || !renderer_) return;
+  std::vector<std::string> paths(entries_.size());
+  bool any = false;
+  for (std::size_t i = next_; i < entries_.size(); ++i) {
+    if (entries_[i].type != "IMAGE" || images_.count(entries_[i].path)) continue;
+    paths[i] = fullPath(entries_[i].path);
+    any = true;
+  }
+  if (any) decoder_ = std::make_unique<Decoder>(std::move(paths), next_);
+}
+
+void Assets::stopDecoding() {
+  decoder_.reset();
 }
 
 bool Assets::loadManifest(const std::string& manifestPath) {
+  stopDecoding();
   entries_.clear();
   next_ = 0;
   bytesLoaded_ = bytesTotal_ = 0;
@@ -142,8 +264,20 @@ bool Assets::loadManifest(const std::string& manifestPath) {
 
 bool Assets::loadNext() {
   if (next_ >= entries_.size()) return false;
-  const Entry& e = entries_[next_++];
-  if (e.type == "IMAGE") {
+  startDecoding();
+  const std::size_t index = next_++;
+  const Entry& e = entries_[index];
+  if (e.type == "IMAGE" && decoder_ && decoder_->handles(index)) {
+    SDL_Surface* s = decoder_->take(index);
+    if (images_.count(e.path) == 0) {
+      std::shared_ptr<Texture> tex = s ? renderer_->textureFromSurface(s, e.path) : nullptr;
+      if (tex)
+        images_[e.path] = tex;
+      else
+        image(e.path);  // read again here, which reports what is wrong with it
+    }
+    if (s) SDL_FreeSurface(s);
+  } else if (e.type == "IMAGE") {
     image(e.path);
   } else if (e.type == "SOUND" && sound_ && sound_->ready()) {
     if (boundedFile(e.path, MAX_FILE_BYTES)) sound_->preload(e.path, SoundSystem::Kind::SOUND);
@@ -158,8 +292,15 @@ bool Assets::loadNext() {
 bool Assets::loadFor(double budgetSeconds) {
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   const Uint64 start = SDL_GetPerformanceCounter();
-  while (loadNext()) {
-    if (static_cast<double>(SDL_GetPerformanceCounter() - start) / freq >= budgetSeconds) return true;
+  const auto spent = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - start) / freq; };
+  startDecoding();
+  while (!loaded()) {
+    // A picture still on a loader thread is waited for only while the budget
+    // lasts, so the loading screen keeps showing progress.
+    if (decoder_ && decoder_->handles(next_) && !decoder_->waitFor(next_, budgetSeconds - spent()))
+      return true;
+    if (!loadNext()) return false;
+    if (spent() >= budgetSeconds) return true;
   }
   return false;
 }
@@ -219,6 +360,12 @@ std::shared_ptr<Texture> Assets::framedImage(const std::string& path, int frameW
     }
   }
   if (sheet) SDL_FreeSurface(sheet);
+  if (tex) {
+    // The padded copy replaces the plain one the loading screen made, unless
+    // something still draws that one: the pixels are kept once.
+    if (auto it = images_.find(path); it != images_.end() && it->second && it->second.use_count() == 1)
+      images_.erase(it);
+  }
   // Missing, unreadable or smaller than one frame: the plain picture (or its placeholder) will do.
   if (!tex) tex = image(path);
   framed_[key] = tex;

@@ -83,6 +83,11 @@ class Assets {
   bool exists(const std::string& path) const;
 
  private:
+  class Decoder;
+  // Pictures of the manifest are read and decoded on loader threads, ahead of
+  // the main thread, which only turns them into textures in manifest order.
+  void startDecoding();
+  void stopDecoding();
   void warnOnce(const std::string& what);
   // The whole file when it is a regular file of at most `limit` bytes; nothing (and one warning) else.
   std::optional<std::vector<std::uint8_t>> readBounded(const std::string& path, std::uint64_t limit);
@@ -103,6 +108,7 @@ class Assets {
   std::unordered_map<std::string, std::unique_ptr<Pixels>> pixels_;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
   std::set<std::string> warned_;
+  std::unique_ptr<Decoder> decoder_;
 };
 
 }  // namespace engine

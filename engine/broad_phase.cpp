@@ -22,15 +22,7 @@ BroadPhase::CellRange BroadPhase::cellsOf(const Rect& box) const {
           cellCoord(box.bottom(), cellSize_)};
 }
 
-void BroadPhase::build(const std::vector<Rect>& boxes) {
-  large_.clear();
-  cellStart_.clear();
-  cellIndices_.clear();
-  entries_.clear();
-  dense_ = false;
-  boxCount_ = boxes.size();
-  if (boxes.empty()) return;
-
+void BroadPhase::chooseCellSize(const std::vector<Rect>& boxes) {
   // Cells about the size of a typical box: most boxes land in one to four cells.
   std::vector<double> extents;
   extents.reserve(boxes.size());
@@ -38,7 +30,53 @@ void BroadPhase::build(const std::vector<Rect>& boxes) {
   auto mid = extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2);
   std::nth_element(extents.begin(), mid, extents.end());
   cellSize_ = std::isfinite(*mid) && *mid >= 1 ? *mid : 64.0;
+}
 
+void BroadPhase::queryOnce(const std::vector<Rect>& boxes, const Rect& box, std::vector<int>& out) {
+  out.clear();
+  if (boxes.empty()) return;
+  chooseCellSize(boxes);
+  const CellRange q = cellsOf(box);
+  // The grid's answer without the grid: a box is near when it is large or
+  // shares a cell with the query; a query wider than the grid gets everything.
+  std::vector<CellRange> ranges(boxes.size());
+  std::int64_t gridCells = 0;
+  CellRange area{0, 0, -1, -1};
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const CellRange r = ranges[i] = cellsOf(boxes[i]);
+    if (r.count() > MAX_CELLS_PER_BOX) continue;
+    area = gridCells > 0 ? CellRange{std::min(area.x0, r.x0), std::min(area.y0, r.y0),
+                                     std::max(area.x1, r.x1), std::max(area.y1, r.y1)}
+                         : r;
+    gridCells += r.count();
+  }
+  bool everything = gridCells == 0;
+  if (!everything) {
+    const std::int64_t denseLimit =
+        std::max(DENSE_MIN_CELLS, DENSE_CELLS_PER_BOX * static_cast<std::int64_t>(boxes.size()));
+    const bool dense =
+        area.x1 - area.x0 < denseLimit && area.y1 - area.y0 < denseLimit && area.count() <= denseLimit;
+    everything = !dense && (q.count() > gridCells || q.count() > MAX_CELLS_PER_BOX * 16);
+  }
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const CellRange& r = ranges[i];
+    if (everything || r.count() > MAX_CELLS_PER_BOX ||
+        (r.x0 <= q.x1 && q.x0 <= r.x1 && r.y0 <= q.y1 && q.y0 <= r.y1))
+      out.push_back(static_cast<int>(i));
+  }
+}
+
+void BroadPhase::build(const std::vector<Rect>& boxes) {
+  large_.clear();
+  cellStart_.clear();
+  cellIndices_.clear();
+  entries_.clear();
+  bucketStart_.clear();
+  dense_ = false;
+  boxCount_ = boxes.size();
+  if (boxes.empty()) return;
+
+  chooseCellSize(boxes);
   std::vector<CellRange> ranges(boxes.size());
   CellRange area{0, 0, -1, -1};
   bool any = false;
@@ -91,15 +129,27 @@ void BroadPhase::buildDense(const std::vector<CellRange>& ranges, const CellRang
 }
 
 void BroadPhase::buildSparse(const std::vector<CellRange>& ranges) {
+  std::size_t total = 0;
+  for (const CellRange& r : ranges)
+    if (r.count() <= MAX_CELLS_PER_BOX) total += static_cast<std::size_t>(r.count());
+  // A power of two at least twice the entries, plus the end marker.
+  std::size_t buckets = 16;
+  while (buckets < total * 2) buckets *= 2;
+  bucketStart_.assign(buckets + 1, 0);
+  std::vector<Entry> flat;
+  flat.reserve(total);
   for (std::size_t i = 0; i < ranges.size(); ++i) {
     const CellRange& r = ranges[i];
     if (r.count() > MAX_CELLS_PER_BOX) continue;
     for (std::int64_t cy = r.y0; cy <= r.y1; ++cy)
-      for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) entries_.push_back({keyOf(cx, cy), static_cast<int>(i)});
+      for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) flat.push_back({keyOf(cx, cy), static_cast<int>(i)});
   }
-  std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-    return a.key != b.key ? a.key < b.key : a.index < b.index;
-  });
+  // Counting sort by bucket: stable, so each bucket keeps index order.
+  for (const Entry& e : flat) ++bucketStart_[bucketOf(e.key) + 1];
+  for (std::size_t b = 1; b < bucketStart_.size(); ++b) bucketStart_[b] += bucketStart_[b - 1];
+  entries_.resize(flat.size());
+  std::vector<int> cursor(bucketStart_.begin(), bucketStart_.end() - 1);
+  for (const Entry& e : flat) entries_[static_cast<std::size_t>(cursor[bucketOf(e.key)]++)] = e;
 }
 
 void BroadPhase::query(const Rect& box, std::vector<int>& out) const {
@@ -123,14 +173,14 @@ void BroadPhase::query(const Rect& box, std::vector<int>& out) const {
     // A query wider than the grid holds: cheaper to hand back everything.
     for (std::size_t i = 0; i < boxCount_; ++i) out.push_back(static_cast<int>(i));
     return;
-  } else {
-    auto byKey = [](const Entry& e, std::int64_t key) { return e.key < key; };
+  } else if (!bucketStart_.empty()) {
     for (std::int64_t cy = r.y0; cy <= r.y1; ++cy) {
       for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) {
         const std::int64_t key = keyOf(cx, cy);
-        for (auto it = std::lower_bound(entries_.begin(), entries_.end(), key, byKey);
-             it != entries_.end() && it->key == key; ++it)
-          out.push_back(it->index);
+        const std::size_t b = bucketOf(key);
+        for (int e = bucketStart_[b]; e < bucketStart_[b + 1]; ++e)
+          if (entries_[static_cast<std::size_t>(e)].key == key)
+            out.push_back(entries_[static_cast<std::size_t>(e)].index);
       }
     }
   }

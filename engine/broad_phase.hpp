@@ -10,13 +10,16 @@ namespace engine {
 // A uniform grid over a list of boxes, rebuilt for each overlap test: finds
 // the boxes near a query box without testing every pair. Cells are about the
 // size of a typical box; a level's worth of cells is a flat array, anything
-// spread wider falls back to a sorted list of occupied cells.
+// spread wider goes to a hash of occupied cells. Both are built in time linear
+// in the boxes.
 class BroadPhase {
  public:
   // Boxes covering more cells than this go to a short list tested with every query.
   static constexpr int MAX_CELLS_PER_BOX = 64;
 
   void build(const std::vector<Rect>& boxes);
+  // What build(boxes) then query(box) would give, for a single query: no grid is made.
+  void queryOnce(const std::vector<Rect>& boxes, const Rect& box, std::vector<int>& out);
   // Indices of the boxes that may overlap `box`, ascending and without repeats.
   void query(const Rect& box, std::vector<int>& out) const;
 
@@ -32,8 +35,13 @@ class BroadPhase {
     std::int64_t key;
     int index;
   };
+  std::size_t bucketOf(std::int64_t key) const {
+    auto h = static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> 32) & (bucketStart_.size() - 2);
+  }
 
   CellRange cellsOf(const Rect& box) const;
+  void chooseCellSize(const std::vector<Rect>& boxes);
   static std::int64_t keyOf(std::int64_t cx, std::int64_t cy) {
     return static_cast<std::int64_t>((static_cast<std::uint64_t>(cx) << 32) ^
                                      (static_cast<std::uint64_t>(cy) & 0xFFFFFFFFu));
@@ -49,8 +57,10 @@ class BroadPhase {
   CellRange area_{0, 0, -1, -1};
   std::vector<int> cellStart_;
   std::vector<int> cellIndices_;
-  // Sparse: sorted by key, then index.
+  // Sparse: entries grouped by hash bucket, each bucket in index order;
+  // bucket b holds entries_[bucketStart_[b] .. bucketStart_[b + 1]).
   std::vector<Entry> entries_;
+  std::vector<int> bucketStart_;
 };
 
 }  // namespace engine

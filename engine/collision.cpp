@@ -194,14 +194,35 @@ bool Collision::overlap(const CollisionTarget& a, const CollisionTarget& b, cons
   const std::vector<Object*>& others = withinOne ? first : second;
   if (first.empty() || others.empty()) return false;
 
+  bool any = false;
+  // One pair of objects, as every path below visits it.
+  auto visit = [&](Object* objA, Object* objB) {
+    if (objB == objA || !objB->exists || !objB->solid()) return;
+    if (!sweptOverlap(*objA, *objB)) return;
+    if (process && !process(objA, objB)) return;
+    any = true;
+    if (notify) notify(objA, objB);
+  };
+
   std::vector<Rect> boxes;
   boxes.reserve(others.size());
   for (const Object* o : others) boxes.push_back(sweptBox(*o));
   BroadPhase grid;
-  grid.build(boxes);
-
-  bool any = false;
   std::vector<int> candidates;
+
+  if (!withinOne && first.size() == 1) {
+    // The player against a group: one question, so no grid is built for it.
+    Object* objA = first.front();
+    if (!objA->exists || !objA->solid()) return false;
+    grid.queryOnce(boxes, sweptBox(*objA), candidates);
+    for (int j : candidates) {
+      visit(objA, others[static_cast<std::size_t>(j)]);
+      if (!objA->exists || !objA->solid()) break;
+    }
+    return any;
+  }
+
+  grid.build(boxes);
   for (std::size_t i = 0; i < first.size(); ++i) {
     Object* objA = first[i];
     // A callback may have killed it since the lists were made.
@@ -209,12 +230,7 @@ bool Collision::overlap(const CollisionTarget& a, const CollisionTarget& b, cons
     grid.query(sweptBox(*objA), candidates);
     for (int j : candidates) {
       if (withinOne && static_cast<std::size_t>(j) <= i) continue;
-      Object* objB = others[static_cast<std::size_t>(j)];
-      if (objB == objA || !objB->exists || !objB->solid()) continue;
-      if (!sweptOverlap(*objA, *objB)) continue;
-      if (process && !process(objA, objB)) continue;
-      any = true;
-      if (notify) notify(objA, objB);
+      visit(objA, others[static_cast<std::size_t>(j)]);
       if (!objA->exists || !objA->solid()) break;
     }
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/basic.hpp"
+#include "engine/dead_member_index.hpp"
 
 namespace engine {
 
@@ -19,6 +20,8 @@ class TypedGroup : public Basic {
  public:
   TypedGroup() = default;
   ~TypedGroup() override {
+    for (const auto& owned : owned_)
+      if (owned->deadIndex_ == &dead_) owned->deadIndex_ = nullptr;
     members_.clear();
     removed_.clear();
     // Last added goes first, like a stack of children.
@@ -32,12 +35,17 @@ class TypedGroup : public Basic {
     if (!raw) return nullptr;
     owned_.push_back(std::move(member));
     members_.push_back(raw);
+    dead_.resize(members_.size());
+    track(raw, members_.size() - 1);
     return raw;
   }
   // Lists a member that someone else owns (it must outlive this group's use of it).
   T* addRef(T* member) {
-    if (member && std::find(members_.begin(), members_.end(), member) == members_.end())
+    if (member && std::find(members_.begin(), members_.end(), member) == members_.end()) {
       members_.push_back(member);
+      dead_.resize(members_.size());
+      ++untracked_;
+    }
     return member;
   }
   template <class U, class... Args>
@@ -50,7 +58,12 @@ class TypedGroup : public Basic {
   void remove(T* member) {
     auto it = std::find(members_.begin(), members_.end(), member);
     if (it == members_.end()) return;
+    if (member->deadIndex_ == &dead_)
+      member->deadIndex_ = nullptr;
+    else
+      --untracked_;
     members_.erase(it);
+    reindex();
     auto own = std::find_if(owned_.begin(), owned_.end(), [member](const std::unique_ptr<Basic>& p) {
       return p.get() == static_cast<Basic*>(member);
     });
@@ -69,25 +82,36 @@ class TypedGroup : public Basic {
 
   // The first member that no longer exists, revived, or a new one from the factory.
   T* recycle(const std::function<std::unique_ptr<T>()>& factory) {
-    for (T* m : members_) {
-      if (!m->exists) {
-        m->revive();
-        return m;
+    const std::size_t i = firstDead(0);
+    if (i == members_.size()) return add(factory());
+    members_[i]->revive();
+    return members_[i];
+  }
+  template <class U>
+  U* recycleAs(const std::function<std::unique_ptr<U>()>& factory) {
+    for (std::size_t i = firstDead(0); i < members_.size(); i = firstDead(i + 1)) {
+      if (auto* u = dynamic_cast<U*>(members_[i])) {
+        u->revive();
+        return u;
       }
     }
     return add(factory());
   }
-  template <class U>
-  U* recycleAs(const std::function<std::unique_ptr<U>()>& factory) {
-    for (T* m : members_) {
-      if (!m->exists) {
-        if (auto* u = dynamic_cast<U*>(m)) {
-          u->revive();
-          return u;
-        }
-      }
+  // Position of the first member at or after `from` that no longer exists;
+  // length() when there is none.
+  std::size_t firstDead(std::size_t from = 0) {
+    if (untracked_ > 0) {
+      // Members owned elsewhere report to their own group: look at each.
+      for (std::size_t i = from; i < members_.size(); ++i)
+        if (!members_[i]->exists) return i;
+      return members_.size();
     }
-    return add(factory());
+    for (std::size_t i = dead_.firstMarked(from); i != DeadMemberIndex::NONE; i = dead_.firstMarked(i + 1)) {
+      if (!members_[i]->exists) return i;
+      // Revived without a word to this group (never happens through revive()).
+      dead_.markAlive(i);
+    }
+    return members_.size();
   }
 
   void update(double elapsed) override {
@@ -144,6 +168,7 @@ class TypedGroup : public Basic {
   // Stable sort with a comparator giving -1, 0 or 1.
   void sort(const std::function<int(T*, T*)>& compare) {
     std::stable_sort(members_.begin(), members_.end(), [&](T* a, T* b) { return compare(a, b) < 0; });
+    reindex();
   }
 
   const std::vector<T*>& members() const { return members_; }
@@ -168,10 +193,28 @@ class TypedGroup : public Basic {
     TypedGroup& group;
   };
 
+  void track(T* member, std::size_t slot) {
+    member->deadIndex_ = &dead_;
+    member->deadSlot_ = slot;
+    if (!member->exists) dead_.markDead(slot);
+  }
+  // Places moved: every owned member learns its new slot.
+  void reindex() {
+    dead_.resize(members_.size());
+    dead_.clear();
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+      T* m = members_[i];
+      if (m->deadIndex_ == &dead_) track(m, i);
+    }
+  }
+
   std::vector<T*> members_;
   std::vector<std::unique_ptr<Basic>> owned_;
   std::vector<std::unique_ptr<Basic>> removed_;
   int walking_ = 0;
+  DeadMemberIndex dead_;
+  // Members listed here but owned by someone else.
+  std::size_t untracked_ = 0;
 };
 
 using Group = TypedGroup<Basic>;

@@ -4,14 +4,150 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/texture.hpp"
 
 namespace engine {
 
-Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+namespace {
+// Smaller pictures gain too little from our own blend to be worth it.
+constexpr int SOFTWARE_BLEND_MIN_PIXELS = 256 * 256;
+
+// One pixel of a picture (bytes R, G, B, A) blended over one of the frame (B,
+// G, R, X) the way SDL's software blit does it: see-through leaves the frame as
+// it was, opaque replaces it, anything between moves each channel by
+// (picture - frame) x alpha / 256 rounded down, i.e. (frame x (256 - alpha) +
+// picture x alpha) / 256, which never leaves 16 bits.
+Uint32 blendPixel(Uint32 s, Uint32 d) {
+  const Uint32 a = s >> 24;
+  const Uint32 picture = (s & 0xFF00FF00u) | ((s >> 16) & 0xFFu) | ((s & 0xFFu) << 16);
+  if (a == 0) return d;
+  if (a == 255) return picture;
+  Uint32 out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const Uint32 dc = (d >> shift) & 0xFF, sc = (picture >> shift) & 0xFF;
+    out |= ((dc * (256 - a) + sc * a) >> 8) << shift;
+  }
+  const Uint32 dx = d >> 24;
+  return out | ((a + ((dx * (255 - a)) >> 8)) << 24);
+}
+
+void blendRow(const Uint32* in, Uint32* out, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i byteMask = _mm_set1_epi32(0xFF);
+  const __m128i keepAG = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+  const __m128i k256 = _mm_set1_epi16(256);
+  const __m128i k255 = _mm_set1_epi16(255);
+  // Lanes 0..2 of each pixel take the colour rule, lane 3 the frame's spare byte.
+  const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  for (; i + 4 <= count; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i alpha32 = _mm_srli_epi32(s, 24);
+    const __m128i isClear = _mm_cmpeq_epi32(alpha32, zero);
+    // Four see-through pixels: the frame is not even read.
+    if (_mm_movemask_epi8(isClear) == 0xFFFF) continue;
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+    // R and B swap places: the picture in the frame's byte order, alpha on top.
+    const __m128i p =
+        _mm_or_si128(_mm_and_si128(s, keepAG), _mm_or_si128(_mm_and_si128(_mm_srli_epi32(s, 16), byteMask),
+                                                            _mm_slli_epi32(_mm_and_si128(s, byteMask), 16)));
+    const __m128i isOpaque = _mm_cmpeq_epi32(alpha32, byteMask);
+    __m128i halves[2];
+    for (int half = 0; half < 2; ++half) {
+      const __m128i pw = half ? _mm_unpackhi_epi8(p, zero) : _mm_unpacklo_epi8(p, zero);
+      const __m128i dw = half ? _mm_unpackhi_epi8(d, zero) : _mm_unpacklo_epi8(d, zero);
+      // Each pixel's alpha in all four of its lanes.
+      __m128i aw = _mm_shufflelo_epi16(pw, _MM_SHUFFLE(3, 3, 3, 3));
+      aw = _mm_shufflehi_epi16(aw, _MM_SHUFFLE(3, 3, 3, 3));
+      const __m128i colour = _mm_srli_epi16(
+          _mm_add_epi16(_mm_mullo_epi16(dw, _mm_sub_epi16(k256, aw)), _mm_mullo_epi16(pw, aw)), 8);
+      const __m128i spare =
+          _mm_add_epi16(aw, _mm_srli_epi16(_mm_mullo_epi16(dw, _mm_sub_epi16(k255, aw)), 8));
+      halves[half] = _mm_or_si128(_mm_and_si128(colourLanes, colour), _mm_andnot_si128(colourLanes, spare));
+    }
+    __m128i r = _mm_packus_epi16(halves[0], halves[1]);
+    r = _mm_or_si128(_mm_and_si128(isOpaque, p), _mm_andnot_si128(isOpaque, r));
+    r = _mm_or_si128(_mm_and_si128(isClear, d), _mm_andnot_si128(isClear, r));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), r);
+  }
+#endif
+  for (; i < count; ++i) out[i] = blendPixel(in[i], out[i]);
+}
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_RendererInfo info{};
+  software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+namespace {
+// A GPU shows up as a render node (Mesa, and the NVIDIA driver's too) or an NVIDIA device;
+// only Linux is asked: elsewhere the answer is always yes.
+bool gpuDevicePresent() {
+#if defined(__linux__)
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/nvidia0", ec)) return true;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+#else
+  return true;
+#endif
+}
+}  // namespace
+
+bool Renderer::rasterisesInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+  const std::string name = info.name;
+  if (name.rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned GL_RENDERER_NAME = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* text = getString ? getString(GL_RENDERER_NAME) : nullptr;
+  if (!text) return false;
+  const std::string glRenderer = reinterpret_cast<const char*>(text);
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SwiftShader"})
+    if (glRenderer.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+SDL_Renderer* Renderer::createFor(SDL_Window* window, bool software, bool vsync, bool* softwareGl) {
+  SDL_Renderer* r = nullptr;
+  // No GPU device node at all: OpenGL could only rasterise in software, and
+  // loading it to find that out would cost its libraries' memory for good.
+  // A renderer named in SDL_RENDER_DRIVER is taken as it is.
+  const bool named = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  if (!software && !named && !gpuDevicePresent()) software = true;
+  if (!software) {
+    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    r = SDL_CreateRenderer(window, -1, flags);
+    if (r && !named && rasterisesInSoftware(r)) {
+      SDL_DestroyRenderer(r);
+      if (softwareGl) {
+        *softwareGl = true;
+        return nullptr;
+      }
+      r = nullptr;
+    }
+  }
+  if (!r) {
+    // The window's frame goes to the screen as it is, not through an OpenGL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
+  return r;
+}
 
 Renderer::~Renderer() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -55,11 +191,65 @@ void Renderer::drawTexture(const Texture& texture, const DrawParams& p) {
   if (p.flipY != (p.scaleY < 0)) flip |= SDL_FLIP_VERTICAL;
   const SDL_FPoint center{static_cast<float>(p.originX * sx), static_cast<float>(p.originY * sy)};
   if (p.angle == 0 && flip == SDL_FLIP_NONE) {
+    if (texture.blendsInSoftware && alphaMod == 255 && p.tint == colors::WHITE && sx == 1 && sy == 1 &&
+        blendInSoftware(texture, src.x, src.y, src.w, src.h, dst.x, dst.y)) {
+      ++drawCalls_;
+      return;
+    }
     SDL_RenderCopyF(renderer_, raw, &src, &dst);
   } else {
     SDL_RenderCopyExF(renderer_, raw, &src, &dst, p.angle, &center, static_cast<SDL_RendererFlip>(flip));
   }
   ++drawCalls_;
+}
+
+bool Renderer::blendInSoftware(const Texture& texture, int srcX, int srcY, int width, int height, float dstX,
+                               float dstY) {
+  if (!software_ || SDL_GetRenderTarget(renderer_) || SDL_RenderIsClipEnabled(renderer_)) return false;
+  float scaleX = 0, scaleY = 0;
+  SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(renderer_, &viewport);
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  if (scaleX != 1 || scaleY != 1 || viewport.x != 0 || viewport.y != 0 || !window) return false;
+  SDL_Surface* frame = SDL_GetWindowSurface(window);
+  if (!frame || !frame->format || frame->format->format != SDL_PIXELFORMAT_RGB888) return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture.raw(), nullptr, &pixels, &pitch) != 0) return false;
+  // Everything queued so far lands first.
+  SDL_RenderFlush(renderer_);
+
+  // Placed and clipped as SDL places a copy: the corner cut toward zero.
+  int x0 = static_cast<int>(dstX), y0 = static_cast<int>(dstY);
+  int sx = srcX, sy = srcY, w = std::min(width, texture.width() - srcX),
+      h = std::min(height, texture.height() - srcY);
+  if (sx < 0 || sy < 0) w = h = 0;
+  const int right = std::min(frame->w, viewport.w), bottom = std::min(frame->h, viewport.h);
+  if (x0 < 0) {
+    sx -= x0;
+    w += x0;
+    x0 = 0;
+  }
+  if (y0 < 0) {
+    sy -= y0;
+    h += y0;
+    y0 = 0;
+  }
+  w = std::min(w, right - x0);
+  h = std::min(h, bottom - y0);
+  if (w > 0 && h > 0 && !(SDL_MUSTLOCK(frame) && SDL_LockSurface(frame) != 0)) {
+    for (int row = 0; row < h; ++row) {
+      const auto* in =
+          reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + (sy + row) * pitch) + sx;
+      auto* out =
+          reinterpret_cast<Uint32*>(static_cast<Uint8*>(frame->pixels) + (y0 + row) * frame->pitch) + x0;
+      blendRow(in, out, w);
+    }
+    if (SDL_MUSTLOCK(frame)) SDL_UnlockSurface(frame);
+  }
+  SDL_UnlockTexture(texture.raw());
+  return true;
 }
 
 void Renderer::fillRect(const Rect& rect, Color color) {
@@ -120,14 +310,35 @@ std::shared_ptr<Texture> Renderer::textureFromSurface(SDL_Surface* surface, cons
         SDL_BYTESPERPIXEL(target) == 4 && !SDL_ISPIXELFORMAT_ALPHA(target))
       opaqueCopy = SDL_ConvertSurfaceFormat(surface, target, 0);
   }
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, opaqueCopy ? opaqueCopy : surface);
+  // A large see-through picture on the software renderer: a texture whose
+  // pixels can be read, so its plain copies go through our own blend.
+  const bool blendable = software_ && !opaqueCopy && surface->format &&
+                         surface->format->format == SDL_PIXELFORMAT_ABGR8888 &&
+                         surface->w * surface->h >= SOFTWARE_BLEND_MIN_PIXELS;
+  SDL_Texture* t = nullptr;
+  if (blendable) {
+    t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, surface->w,
+                          surface->h);
+    if (t && (SDL_MUSTLOCK(surface) ? SDL_LockSurface(surface) != 0 : false)) {
+      SDL_DestroyTexture(t);
+      t = nullptr;
+    }
+    if (t) {
+      SDL_UpdateTexture(t, nullptr, surface->pixels, surface->pitch);
+      if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    }
+  }
+  const bool streamed = t != nullptr;
+  if (!t) t = SDL_CreateTextureFromSurface(renderer_, opaqueCopy ? opaqueCopy : surface);
   if (opaqueCopy) SDL_FreeSurface(opaqueCopy);
   if (!t) {
     SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "Could not make a texture for %s: %s", key.c_str(), SDL_GetError());
     return nullptr;
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  return std::make_shared<Texture>(t, surface->w, surface->h, key);
+  auto texture = std::make_shared<Texture>(t, surface->w, surface->h, key);
+  texture->blendsInSoftware = streamed;
+  return texture;
 }
 
 std::shared_ptr<Texture> Renderer::solidTexture(int width, int height, Color color, const std::string& key) {

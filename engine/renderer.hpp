@@ -6,6 +6,7 @@
 #include "engine/types.hpp"
 
 struct SDL_Renderer;
+struct SDL_Window;
 struct SDL_Surface;
 
 namespace engine {
@@ -18,6 +19,15 @@ class Camera;
 class Renderer {
  public:
   explicit Renderer(SDL_Renderer* renderer);
+  // The renderer for a window: the GPU's when there is one; without one (an
+  // OpenGL that rasterises in software) SDL's software renderer, drawing
+  // straight into the window's own frame, which is faster here and leaves the
+  // rasteriser's libraries unloaded.
+  // Null, with softwareGl set, when the only OpenGL found rasterises in
+  // software: the caller then makes a fresh window for the software renderer.
+  static SDL_Renderer* createFor(SDL_Window* window, bool software, bool vsync, bool* softwareGl = nullptr);
+  // True when an OpenGL renderer's rasteriser is software (llvmpipe and the like).
+  static bool rasterisesInSoftware(SDL_Renderer* renderer);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -72,7 +82,14 @@ class Renderer {
   void resetDrawCalls() { drawCalls_ = 0; }
 
  private:
+  // Blends a picture's pixels straight into the window's frame, giving the very
+  // pixels SDL's own blend gives, in a fraction of its time. False when this
+  // draw is not one it handles (then SDL draws it).
+  bool blendInSoftware(const Texture& texture, int srcX, int srcY, int width, int height, float dstX,
+                       float dstY);
+
   SDL_Renderer* renderer_;
+  bool software_ = false;
   double shakeX_ = 0, shakeY_ = 0;
   int viewWidth_ = 1920, viewHeight_ = 1080;
   int drawCalls_ = 0;

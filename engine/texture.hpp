@@ -26,6 +26,9 @@ class Texture {
   bool placeholder = false;
   // Set for a picture of one colour: it is drawn as a filled rectangle.
   std::optional<Color> solidColor;
+  // The software renderer keeps this picture's pixels where they can be read
+  // (its only copy), so plain copies of it are blended by our own loop.
+  bool blendsInSoftware = false;
 
   // A sheet stored with a border around every frame, repeating the frame's own edge pixels, so that
   // filtering at a fractional position or scale never reaches into the next frame. width() and height()

@@ -32,29 +32,15 @@ void Explosion::reset(double newX, double newY) {
 }
 
 void Explosion::start(int power, int spread) {
-  std::size_t cursor = 0;
-  spreadFrom(power, spread, cursor);
+  spreadFrom(power, spread);
 }
 
-Explosion* Explosion::takeSegment(std::size_t& cursor) {
-  // The group's first dead member, as its own recycle would give. Nothing dies
-  // while a blast is built, so the search can go on where the last one ended:
-  // a long blast stays linear in its segments.
-  const auto& members = groups.explosion->members();
-  for (; cursor < members.size(); ++cursor) {
-    Explosion* m = members[cursor];
-    if (!m->exists) {
-      ++cursor;
-      m->revive();
-      return m;
-    }
-  }
-  Explosion* made = groups.explosion->add(std::make_unique<Explosion>(groups));
-  cursor = members.size();
-  return made;
+Explosion* Explosion::takeSegment() {
+  // The group's first dead member, revived, or a new segment.
+  return groups.explosion->recycle([this] { return std::make_unique<Explosion>(groups); });
 }
 
-void Explosion::spreadFrom(int power, int spread, std::size_t& cursor) {
+void Explosion::spreadFrom(int power, int spread) {
   const int col = static_cast<int>(std::floor(x / 64));
   const int row = static_cast<int>(std::floor(y / 64));
   if (engine::Tilemap* wall = groups.wall) {
@@ -76,9 +62,9 @@ void Explosion::spreadFrom(int power, int spread, std::size_t& cursor) {
       {dir::UP, 0, -height}, {dir::DOWN, 0, height}, {dir::LEFT, -width, 0}, {dir::RIGHT, width, 0}};
   for (const Branch& b : branches) {
     if ((spread & b.flag) == 0) continue;
-    Explosion* next = takeSegment(cursor);
+    Explosion* next = takeSegment();
     next->reset(x + b.dx, y + b.dy);
-    next->spreadFrom(power - 1, b.flag, cursor);
+    next->spreadFrom(power - 1, b.flag);
   }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <optional>
 
 #include "play/group_aware_sprite.hpp"
@@ -39,8 +38,8 @@ class Explosion : public GroupAwareSprite {
   static int getFrameForDir(int dir, bool isEnd);
 
  private:
-  void spreadFrom(int power, int dir, std::size_t& cursor);
-  Explosion* takeSegment(std::size_t& cursor);
+  void spreadFrom(int power, int dir);
+  Explosion* takeSegment();
 };
 
 }  // namespace play

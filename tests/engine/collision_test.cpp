@@ -351,6 +351,11 @@ TEST(BroadPhaseTest, FindsEveryOverlapThatBruteForceFinds) {
       const double qy = q % 2 ? pos(rng) : pos(rng) / layout.spread * 600;
       const Rect query{qx, qy, size(rng) * (q % 10 == 0 ? 30 : 1), size(rng)};
       grid.query(query, found);
+      // A single question asked without a grid gets the same answer.
+      engine::BroadPhase once;
+      std::vector<int> single;
+      once.queryOnce(boxes, query, single);
+      ASSERT_EQ(single, found) << "query " << q;
       ASSERT_TRUE(std::is_sorted(found.begin(), found.end()));
       ASSERT_EQ(std::adjacent_find(found.begin(), found.end()), found.end());
       for (std::size_t i = 0; i < boxes.size(); ++i) {

@@ -132,4 +132,111 @@ TEST(GroupRemoveTest, RemovalDuringUpdateWaitsForTheEndOfTheWalk) {
   EXPECT_EQ(group.length(), 0u);
 }
 
+// The first dead member by a plain walk of the list: what recycle must return.
+std::size_t firstDeadByWalk(const engine::TypedGroup<Counter>& group) {
+  const auto& m = group.members();
+  for (std::size_t i = 0; i < m.size(); ++i)
+    if (!m[i]->exists) return i;
+  return m.size();
+}
+
+// Long groups, random kills and revivals, reordering and removal: recycle
+// always hands back the member a walk from the start would find first.
+TEST(GroupRecycleTest, AlwaysTheFirstDeadMemberWhateverHappenedBefore) {
+  struct Case {
+    const char* name;
+    int members;
+    bool sortBetween;
+    bool removeBetween;
+    bool listForeign;
+  };
+  const Case cases[] = {
+      {"short group", 5, false, false, false},
+      {"several words of members", 700, false, false, false},
+      {"past one summary word", 5000, false, false, false},
+      {"sorted between recycles", 300, true, false, false},
+      {"members removed between recycles", 300, false, true, false},
+      {"a foreign member listed", 300, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::TypedGroup<Counter> group;
+    engine::TypedGroup<Counter> elsewhere;
+    std::uint64_t state = 12345;
+    auto roll = [&](int n) {
+      state = state * 6364136223846793005ull + 1442695040888963407ull;
+      return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(n));
+    };
+    for (int i = 0; i < c.members; ++i) {
+      auto* m = group.make<Counter>();
+      m->x = roll(1000);
+    }
+    if (c.listForeign) group.addRef(elsewhere.make<Counter>());
+    for (int round = 0; round < 400; ++round) {
+      const auto& members = group.members();
+      // Kill a few, revive one directly, then recycle.
+      for (int k = 0; k < 3; ++k)
+        members[static_cast<std::size_t>(roll(static_cast<int>(members.size())))]->kill();
+      members[static_cast<std::size_t>(roll(static_cast<int>(members.size())))]->revive();
+      if (c.listForeign && round % 7 == 0) members.back()->kill();
+      if (c.sortBetween && round % 5 == 0)
+        group.sort([](Counter* a, Counter* b) { return a->x < b->x ? -1 : (a->x > b->x ? 1 : 0); });
+      if (c.removeBetween && round % 9 == 0)
+        group.remove(members[static_cast<std::size_t>(roll(static_cast<int>(members.size())))]);
+      const std::size_t expected = firstDeadByWalk(group);
+      Counter* want = expected < group.members().size() ? group.members()[expected] : nullptr;
+      bool made = false;
+      Counter* got = group.recycle([&] {
+        made = true;
+        return std::make_unique<Counter>();
+      });
+      if (want) {
+        ASSERT_EQ(got, want) << "round " << round;
+        ASSERT_FALSE(made);
+      } else {
+        ASSERT_TRUE(made) << "round " << round;
+      }
+      ASSERT_TRUE(got->exists);
+    }
+  }
+}
+
+TEST(GroupRecycleTest, RecycleAsSkipsDeadMembersOfAnotherType) {
+  struct Other : Counter {};
+  engine::TypedGroup<Counter> group;
+  auto* plain = group.make<Counter>();
+  auto* other = group.make<Other>();
+  auto* plain2 = group.make<Counter>();
+  plain->kill();
+  other->kill();
+  plain2->kill();
+  EXPECT_EQ(group.recycleAs<Other>([] { return std::make_unique<Other>(); }), other);
+  EXPECT_EQ(group.recycle([] { return std::make_unique<Counter>(); }), plain);
+  EXPECT_EQ(group.recycle([] { return std::make_unique<Counter>(); }), plain2);
+}
+
+TEST(GroupRecycleTest, AMemberRemovedFromItsGroupNoLongerReportsToIt) {
+  // Removed during the group's own walk, a member lives until the walk ends; dying then must not
+  // mark a slot of the group that now belongs to someone else.
+  struct SelfRemover : Counter {
+    engine::TypedGroup<Counter>* group = nullptr;
+    void update(double) override {
+      group->remove(this);
+      kill();
+    }
+  };
+  engine::TypedGroup<Counter> group;
+  auto* a = group.make<SelfRemover>();
+  a->group = &group;
+  auto* b = group.make<Counter>();
+  auto* c = group.make<Counter>();
+  group.update(1.0 / 60);
+  ASSERT_EQ(group.length(), 2u);
+  c->kill();
+  // b now sits where a was: a's death must not make b look dead.
+  EXPECT_EQ(group.recycle([] { return std::make_unique<Counter>(); }), c);
+  EXPECT_TRUE(b->exists);
+  EXPECT_EQ(group.length(), 2u);
+}
+
 }  // namespace

@@ -53,10 +53,13 @@ class SheetBleedTest : public ::testing::Test {
          {"libEGL.so.1", "libGL.so.1", "libEGL_mesa.so.0", "libGLX_mesa.so.0", "libgbm.so.1", "libglapi.so.0",
           "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"})
       dlopen(library, RTLD_NOW | RTLD_NODELETE);
+    // Asked for by name, as on a machine with a GPU: this is about OpenGL's filtering.
+    setenv("SDL_RENDER_DRIVER", "opengl", 1);
     Harness::Options options;
     options.videoDriver = "offscreen";
     options.args = {"--window-width=1280", "--window-height=720"};
     h_ = std::make_unique<Harness>(options);
+    unsetenv("SDL_RENDER_DRIVER");
     if (ApplicationMain::application()->softwareRenderer()) GTEST_SKIP() << "no GL renderer here";
     sheet_ = writeSheet(h_->dataHome());
   }

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "engine/application.hpp"
+#include "engine/assets.hpp"
 #include "engine/game.hpp"
 #include "engine/random.hpp"
 #include "engine/save_slot.hpp"
+#include "engine/texture.hpp"
 #include "shell/ctrl.hpp"
 #include "shell/game.hpp"
 #include "support/harness.hpp"
@@ -73,6 +75,33 @@ TEST_F(StartUpTest, LoadingGoesOnWithoutTheFocusButTheGameWaitsForIt) {
   focus(true);
   EXPECT_TRUE(app.runFrame(engine::Game::STEP));
   EXPECT_EQ(game->stepCount(), steps + 1);
+}
+
+// Pictures are decoded on loader threads; the loading screen still gets its
+// frames, each showing more progress, and every picture ends up loaded.
+TEST_F(StartUpTest, LoadingInShortSlicesShowsProgressAndLoadsEveryPicture) {
+  engine::Assets& assets = ApplicationMain::application()->assets();
+  std::vector<double> shown;
+  int frames = 0;
+  while (!ApplicationMain::loadFrame(0.0005) && frames < 100000) {
+    shown.push_back(assets.progress());
+    ++frames;
+  }
+  ASSERT_NE(engine::Game::instance(), nullptr) << "loading never finished";
+  ASSERT_GT(shown.size(), 3u) << "a slice this short cannot load everything at once";
+  for (std::size_t i = 1; i < shown.size(); ++i) ASSERT_LE(shown[i - 1], shown[i]);
+  EXPECT_LT(shown.front(), 1.0);
+  EXPECT_DOUBLE_EQ(assets.progress(), 1.0);
+  int pictures = 0;
+  for (const auto& entry : assets.entries()) {
+    if (entry.type != "IMAGE") continue;
+    ++pictures;
+    const auto texture = assets.image(entry.path);
+    ASSERT_NE(texture, nullptr) << entry.path;
+    EXPECT_FALSE(texture->placeholder) << entry.path;
+    EXPECT_GT(texture->width(), 0) << entry.path;
+  }
+  EXPECT_GT(pictures, 10);
 }
 
 // The first numbers the game's generator gives once the title screen is up.

@@ -1,0 +1,136 @@
+// Large see-through pictures on the software renderer are blended by our own
+// loop; it must leave exactly the pixels SDL's own copy leaves.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/renderer.hpp"
+#include "engine/texture.hpp"
+
+namespace {
+
+constexpr int W = 400, H = 300;
+
+class RendererBlendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    window_ = SDL_CreateWindow("blend", 0, 0, W, H, 0);
+    ASSERT_NE(window_, nullptr);
+    SDL_Renderer* raw = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(raw, nullptr);
+    renderer_ = std::make_unique<engine::Renderer>(raw);
+    renderer_->setViewSize(W, H);
+  }
+  void TearDown() override {
+    renderer_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  // A picture of every kind of pixel: see-through, opaque and in between,
+  // in blocks and scattered, with all channel values.
+  std::shared_ptr<engine::Texture> picture(int w, int h, std::uint32_t seed) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        const int block = (x / 40 + y / 40) % 3;
+        int a = static_cast<int>(seed >> 24);
+        if (block == 0) a = (seed >> 8) % 4 == 0 ? 1 : 0;
+        if (block == 1 && (seed >> 9) % 3 == 0) a = 255;
+        reinterpret_cast<std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] =
+            SDL_MapRGBA(s->format, static_cast<Uint8>(seed), static_cast<Uint8>(seed >> 8),
+                        static_cast<Uint8>(seed >> 16), static_cast<Uint8>(a));
+      }
+    auto t = renderer_->textureFromSurface(s, "picture");
+    SDL_FreeSurface(s);
+    return t;
+  }
+  void noiseBackground() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGB888);
+    std::uint32_t seed = 99;
+    for (int i = 0; i < W * H; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      reinterpret_cast<std::uint32_t*>(s->pixels)[i] = seed >> 4;
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_->raw(), s);
+    SDL_FreeSurface(s);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_->raw(), t, nullptr, nullptr);
+    SDL_RenderFlush(renderer_->raw());
+    SDL_DestroyTexture(t);
+  }
+  std::vector<std::uint32_t> frame() {
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(W) * H);
+    EXPECT_TRUE(renderer_->readPixels(W, H, px.data()));
+    return px;
+  }
+
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<engine::Renderer> renderer_;
+};
+
+TEST_F(RendererBlendTest, OwnBlendLeavesThePixelsOfSdlsCopy) {
+  auto tex = picture(300, 280, 7);
+  ASSERT_TRUE(tex);
+  ASSERT_TRUE(tex->blendsInSoftware);
+  struct Place {
+    double x, y;
+    engine::Rect source;
+  } places[] = {
+      {0, 0, {0, 0, 300, 280}},       {37.6, 11.2, {0, 0, 300, 280}},   {-0.7, -3.4, {0, 0, 300, 280}},
+      {-120.2, 50, {0, 0, 300, 280}}, {250.5, 200.9, {0, 0, 300, 280}}, {10, 20, {33, 41, 150, 97}},
+  };
+  for (const Place& place : places) {
+    SCOPED_TRACE(testing::Message() << "at " << place.x << ", " << place.y);
+    noiseBackground();
+    const SDL_Rect src{static_cast<int>(place.source.x), static_cast<int>(place.source.y),
+                       static_cast<int>(place.source.width), static_cast<int>(place.source.height)};
+    const SDL_FRect dst{static_cast<float>(place.x), static_cast<float>(place.y), static_cast<float>(src.w),
+                        static_cast<float>(src.h)};
+    SDL_RenderCopyF(renderer_->raw(), tex->raw(), &src, &dst);
+    SDL_RenderFlush(renderer_->raw());
+    const auto wanted = frame();
+
+    noiseBackground();
+    engine::Renderer::DrawParams d;
+    d.source = place.source;
+    d.x = place.x;
+    d.y = place.y;
+    renderer_->drawTexture(*tex, d);
+    renderer_->flush();
+    const auto got = frame();
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) differing += got[i] != wanted[i];
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
+TEST_F(RendererBlendTest, FadedOrTintedCopiesStillDrawThroughSdl) {
+  auto tex = picture(300, 280, 11);
+  ASSERT_TRUE(tex);
+  for (const bool tinted : {false, true}) {
+    noiseBackground();
+    SDL_SetTextureAlphaMod(tex->raw(), tinted ? 255 : 128);
+    SDL_SetTextureColorMod(tex->raw(), 255, tinted ? 100 : 255, 255);
+    const SDL_Rect whole{0, 0, 300, 280};
+    SDL_RenderCopy(renderer_->raw(), tex->raw(), &whole, &whole);
+    SDL_RenderFlush(renderer_->raw());
+    const auto wanted = frame();
+    noiseBackground();
+    engine::Renderer::DrawParams d;
+    d.source = {0, 0, 300, 280};
+    d.alpha = tinted ? 1.0 : 128 / 255.0;
+    d.tint = tinted ? 0xFFFF64FFu : engine::colors::WHITE;
+    renderer_->drawTexture(*tex, d);
+    renderer_->flush();
+    EXPECT_EQ(frame(), wanted) << (tinted ? "tinted" : "faded");
+  }
+}
+
+}  // namespace
