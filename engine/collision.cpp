@@ -141,28 +141,41 @@ bool separateFromTiles(Tilemap& map, Object& object, bool mapFirst, Axis axis) {
   return any;
 }
 
-bool separateOnAxis(Object& a, Object& b, Axis axis) {
-  auto* mapA = dynamic_cast<Tilemap*>(&a);
-  auto* mapB = dynamic_cast<Tilemap*>(&b);
-  if (mapA && mapB) return false;
-  if (mapA) return separateFromTiles(*mapA, b, true, axis);
-  if (mapB) return separateFromTiles(*mapB, a, false, axis);
-  Body ba = Body::of(a), bb = Body::of(b);
+// A pair as separation sees it: at most one side is a tile map.
+struct Pair {
+  Object& a;
+  Object& b;
+  Tilemap* mapA;
+  Tilemap* mapB;
+
+  Pair(Object& first, Object& second)
+      : a(first), b(second), mapA(dynamic_cast<Tilemap*>(&first)), mapB(dynamic_cast<Tilemap*>(&second)) {}
+};
+
+bool separateOnAxis(const Pair& p, Axis axis) {
+  if (p.mapA && p.mapB) return false;
+  if (p.mapA) return separateFromTiles(*p.mapA, p.b, true, axis);
+  if (p.mapB) return separateFromTiles(*p.mapB, p.a, false, axis);
+  Body ba = Body::of(p.a), bb = Body::of(p.b);
   if (!separateAxis(ba, bb, axis)) return false;
-  ba.storeInto(a);
-  bb.storeInto(b);
+  ba.storeInto(p.a);
+  bb.storeInto(p.b);
   return true;
 }
 
-// The objects of one side that take part: solid and inside the world.
-void gather(const CollisionTarget& target, std::vector<Object*>& out) {
-  std::vector<Object*> all;
-  target.collect(all);
+// The objects of one side that take part: solid and inside the world, with
+// their swept boxes. Each object is read once.
+void gather(const CollisionTarget& target, std::vector<Object*>& out, std::vector<Rect>& boxes) {
   const Rect& bounds = Collision::worldBounds();
   out.clear();
-  out.reserve(all.size());
-  for (Object* o : all)
-    if (o->solid() && insideBounds(Collision::sweptBox(*o), bounds)) out.push_back(o);
+  boxes.clear();
+  target.forEach([&](Object* o) {
+    if (!o->solid()) return;
+    const Rect box = Collision::sweptBox(*o);
+    if (!insideBounds(box, bounds)) return;
+    out.push_back(o);
+    boxes.push_back(box);
+  });
 }
 
 }  // namespace
@@ -189,9 +202,11 @@ bool Collision::overlap(const CollisionTarget& a, const CollisionTarget& b, cons
   const bool withinOne = b.empty() || b.sameAs(a);
 
   std::vector<Object*> first, second;
-  gather(a, first);
-  if (!withinOne) gather(b, second);
+  std::vector<Rect> firstBoxes, secondBoxes;
+  gather(a, first, firstBoxes);
+  if (!withinOne) gather(b, second, secondBoxes);
   const std::vector<Object*>& others = withinOne ? first : second;
+  const std::vector<Rect>& boxes = withinOne ? firstBoxes : secondBoxes;
   if (first.empty() || others.empty()) return false;
 
   bool any = false;
@@ -204,9 +219,6 @@ bool Collision::overlap(const CollisionTarget& a, const CollisionTarget& b, cons
     if (notify) notify(objA, objB);
   };
 
-  std::vector<Rect> boxes;
-  boxes.reserve(others.size());
-  for (const Object* o : others) boxes.push_back(sweptBox(*o));
   BroadPhase grid;
   std::vector<int> candidates;
 
@@ -242,16 +254,17 @@ bool Collision::collide(const CollisionTarget& a, const CollisionTarget& b, cons
 }
 
 bool Collision::separate(Object& a, Object& b) {
-  const bool onX = separateX(a, b);
-  const bool onY = separateY(a, b);
+  const Pair pair(a, b);
+  const bool onX = separateOnAxis(pair, Axis::X);
+  const bool onY = separateOnAxis(pair, Axis::Y);
   return onX || onY;
 }
 
 bool Collision::separateX(Object& a, Object& b) {
-  return separateOnAxis(a, b, Axis::X);
+  return separateOnAxis(Pair(a, b), Axis::X);
 }
 bool Collision::separateY(Object& a, Object& b) {
-  return separateOnAxis(a, b, Axis::Y);
+  return separateOnAxis(Pair(a, b), Axis::Y);
 }
 
 }  // namespace engine

@@ -10,26 +10,27 @@ CollisionTarget::CollisionTarget(Basic* basic) : identity_(basic) {
     object_ = object;
     return;
   }
-  walk_ = [basic](std::vector<Object*>& out) { collectMember(basic, out); };
+  walk_ = [basic](const Visit& visit) { visitMember(basic, visit); };
 }
 
 void CollisionTarget::collect(std::vector<Object*>& out) const {
-  if (object_) {
-    if (object_->exists) out.push_back(object_);
-  } else if (walk_) {
-    walk_(out);
-  }
+  forEach([&out](Object* o) { out.push_back(o); });
 }
 
 void CollisionTarget::collectMember(Basic* member, std::vector<Object*>& out) {
+  auto add = [&out](Object* o) { out.push_back(o); };
+  visitMember(member, Visit(add));
+}
+
+void CollisionTarget::visitMember(Basic* member, const Visit& visit) {
   if (!member || !member->exists) return;
   if (auto* object = dynamic_cast<Object*>(member)) {
-    out.push_back(object);
+    visit(object);
     return;
   }
   // Nested groups: the member types a mixed group can hold in this game.
-  auto walk = [&out](const auto* group) {
-    for (auto* m : group->members()) collectMember(m, out);
+  auto walk = [&visit](const auto* group) {
+    for (auto* m : group->members()) visitMember(m, visit);
   };
   if (const auto* g = dynamic_cast<const Group*>(member))
     walk(g);

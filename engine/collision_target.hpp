@@ -26,13 +26,13 @@ class CollisionTarget {
   template <class T>
   CollisionTarget(TypedGroup<T>* group) : identity_(group) {
     if (!group) return;
-    walk_ = [group](std::vector<Object*>& out) {
+    walk_ = [group](const Visit& visit) {
       if (!group->exists) return;
       for (T* member : group->members()) {
         if constexpr (std::is_base_of_v<Object, T>) {
-          if (member && member->exists) out.push_back(member);
+          if (member && member->exists) visit(member);
         } else {
-          collectMember(member, out);
+          visitMember(member, visit);
         }
       }
     };
@@ -46,14 +46,37 @@ class CollisionTarget {
 
   // Appends every existing object this target stands for, nested groups walked.
   void collect(std::vector<Object*>& out) const;
+  // Calls f on every object collect() would append, in the same order. Each
+  // object is looked at once, so the caller can sort it while it is at hand.
+  template <class F>
+  void forEach(F&& f) const {
+    if (object_) {
+      if (object_->exists) f(object_);
+    } else if (walk_) {
+      walk_(Visit(f));
+    }
+  }
 
   // Adds an existing member: an object, or the members of a nested group.
   static void collectMember(Basic* member, std::vector<Object*>& out);
 
  private:
+  // A borrowed callable taking each object; cheaper than a std::function.
+  class Visit {
+   public:
+    template <class F>
+    explicit Visit(F& f) : context_(&f), call_([](void* c, Object* o) { (*static_cast<F*>(c))(o); }) {}
+    void operator()(Object* o) const { call_(context_, o); }
+
+   private:
+    void* context_;
+    void (*call_)(void*, Object*);
+  };
+  static void visitMember(Basic* member, const Visit& visit);
+
   const Basic* identity_ = nullptr;
   Object* object_ = nullptr;
-  std::function<void(std::vector<Object*>&)> walk_;
+  std::function<void(const Visit&)> walk_;
 };
 
 }  // namespace engine

@@ -30,6 +30,12 @@ Bomb::Bomb(const LevelGroups& groups) : GroupAwareSprite(groups) {
   animation.add("fuse", fuseFrames(), 12, false);
 }
 
+Bomb::Bomb(const LevelGroups& groups, const Bomb& sibling) : GroupAwareSprite(groups) {
+  immovable = true;
+  loadTexture(sibling.graphic(), true, 64, 64);
+  animation.add("fuse", fuseFrames(), 12, false);
+}
+
 void Bomb::reset(double newX, double newY) {
   GroupAwareSprite::reset(newX, newY);
   immovable = true;
@@ -103,8 +109,7 @@ void Bomb::detonate() {
 void Bomb::doCluster(int col, int row, int towards) {
   if (!groups.bomb) return;
   if (groups.wall && groups.wall->getTile(col, row) != 0) return;
-  const LevelGroups& mine = groups;
-  Bomb* bomblet = groups.bomb->recycleAs<Bomb>([&mine] { return std::make_unique<Bomb>(mine); });
+  Bomb* bomblet = groups.bomb->recycleAs<Bomb>([this] { return std::make_unique<Bomb>(groups, *this); });
   bomblet->reset(x, y);
   auto record = std::make_shared<Upgrades>();
   record->power = bombletPower(upgrades ? upgrades->power : 1);

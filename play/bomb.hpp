@@ -21,6 +21,8 @@ class Bomb : public GroupAwareSprite {
   static constexpr double BOMBLET_FUSE_MAX = 2.2;
 
   explicit Bomb(const LevelGroups& groups);
+  // A bomb drawn from the same sheet as `sibling`, without asking the asset cache again.
+  Bomb(const LevelGroups& groups, const Bomb& sibling);
 
   void update(double elapsed) override;
   // Placed, alive, at rest, with a fresh fuse.

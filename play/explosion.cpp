@@ -16,6 +16,10 @@ Explosion::Explosion(const LevelGroups& groups) : GroupAwareSprite(groups) {
   loadGraphic(PICTURE, true, 64, 64);
 }
 
+Explosion::Explosion(const LevelGroups& groups, const Explosion& sibling) : GroupAwareSprite(groups) {
+  loadTexture(sibling.graphic(), true, 64, 64);
+}
+
 void Explosion::update(double elapsed) {
   GroupAwareSprite::update(elapsed);
   alpha -= FADE_PER_SECOND * elapsed;
@@ -37,7 +41,7 @@ void Explosion::start(int power, int spread) {
 
 Explosion* Explosion::takeSegment() {
   // The group's first dead member, revived, or a new segment.
-  return groups.explosion->recycle([this] { return std::make_unique<Explosion>(groups); });
+  return groups.explosion->recycle([this] { return std::make_unique<Explosion>(groups, *this); });
 }
 
 void Explosion::spreadFrom(int power, int spread) {

@@ -25,6 +25,8 @@ class Explosion : public GroupAwareSprite {
   static constexpr int FRAME_END_RIGHT = 6;
 
   explicit Explosion(const LevelGroups& groups);
+  // A segment drawn from the same sheet as `sibling`, without asking the asset cache again.
+  Explosion(const LevelGroups& groups, const Explosion& sibling);
 
   void update(double elapsed) override;
   // Placed, alive and fully opaque again.

@@ -234,4 +234,21 @@ TEST(ExplosionLifeTest, FadesAndIsRecycled) {
   EXPECT_EQ(world.explosions.length(), 1u);
 }
 
+TEST(ExplosionLifeTest, SegmentsBuiltDuringASpreadMatchAPlainOne) {
+  BlastWorld world(OPEN);
+  world.blastAt(3 * 64.0, 3 * 64.0, 2, dir::ANY);
+  const play::Explosion plain(world.groups);
+  ASSERT_EQ(world.explosions.length(), 9u);
+  world.explosions.forEachExists([&](play::Explosion* e) {
+    EXPECT_EQ(e->graphic(), plain.graphic());
+    EXPECT_EQ(e->frameWidth, plain.frameWidth);
+    EXPECT_EQ(e->frameHeight, plain.frameHeight);
+    EXPECT_EQ(e->width, plain.width);
+    EXPECT_EQ(e->height, plain.height);
+    EXPECT_EQ(e->origin.x, plain.origin.x);
+    EXPECT_EQ(e->origin.y, plain.origin.y);
+    EXPECT_EQ(e->alpha, 1.0);
+  });
+}
+
 }  // namespace
