@@ -12,16 +12,6 @@ namespace chat {
 
 namespace {
 
-double gameWidth() {
-  const engine::Game* game = engine::Game::instance();
-  return game ? game->width() : 1920.0;
-}
-
-double gameHeight() {
-  const engine::Game* game = engine::Game::instance();
-  return game ? game->height() : 1080.0;
-}
-
 bool fired(const engine::ActionDigital* action) {
   return action && action->triggered;
 }
@@ -35,8 +25,8 @@ AbstractCutsceneSubState::AbstractCutsceneSubState(Talk talk, std::function<void
 
 void AbstractCutsceneSubState::create() {
   engine::SubState::create();
-  const double w = gameWidth();
-  const double h = gameHeight();
+  const double w = engine::Game::areaWidth();
+  const double h = engine::Game::areaHeight();
 
   text = make<engine::TypeText>(w * 0.2, h - 224, std::floor(w * 0.6 + 0.5), "", TEXT_SIZE);
   text->scrollFactor = {0, 0};

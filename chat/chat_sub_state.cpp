@@ -8,16 +8,6 @@ namespace chat {
 
 namespace {
 
-double gameWidth() {
-  const engine::Game* game = engine::Game::instance();
-  return game ? game->width() : 1920.0;
-}
-
-double gameHeight() {
-  const engine::Game* game = engine::Game::instance();
-  return game ? game->height() : 1080.0;
-}
-
 struct StandRow {
   const char* base;
   const char* blink;
@@ -59,8 +49,8 @@ Character ChatSubState::getOtherSpeaker() const {
 }
 
 void ChatSubState::create() {
-  const double w = gameWidth();
-  const double h = gameHeight();
+  const double w = engine::Game::areaWidth();
+  const double h = engine::Game::areaHeight();
 
   pobi = add(makeCharacterStand(Character::POBI));
   pobi->setPosition(-0.2 * pobi->width, h - pobi->height + STAND_DROP);
@@ -124,8 +114,8 @@ void ChatSubState::doShow(const std::string& show) {
 
   auto picture = std::make_unique<engine::Sprite>(0, 0, show);
   picture->scrollFactor = {0, 0};
-  picture->x = gameWidth() * 0.5 - picture->width * 0.5;
-  picture->y = gameHeight() * 0.5 - picture->height * 0.5;
+  picture->x = engine::Game::areaWidth() * 0.5 - picture->width * 0.5;
+  picture->y = engine::Game::areaHeight() * 0.5 - picture->height * 0.5;
   picture->scale = {0, 0};
   showSpr = add(std::move(picture));
   currentTween = tweens.tween(

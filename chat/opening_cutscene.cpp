@@ -12,11 +12,6 @@ namespace chat {
 
 namespace {
 
-double gameHeight() {
-  const engine::Game* game = engine::Game::instance();
-  return game ? game->height() : 1080.0;
-}
-
 // Overlay pictures stay put whatever the camera does.
 engine::Sprite& fixed(engine::Sprite& sprite) {
   sprite.scrollFactor = {0, 0};
@@ -40,7 +35,7 @@ Talk OpeningCutscene::getLines() {
 }
 
 void OpeningCutscene::create() {
-  const double h = gameHeight();
+  const double h = engine::Game::areaHeight();
   fixed(*make<engine::Sprite>(0, 0, BACKGROUND));
 
   eyeTop = &fixed(*make<engine::Sprite>(0, 0, EYELID));
@@ -69,7 +64,7 @@ void OpeningCutscene::doShow(const std::string& show) {
   if (show == "sky") {
     tweens.tween(*eyeTop, {{engine::TweenField::Y, -eyeTop->height}}, EYES_OPEN_SECONDS,
                  {.ease = engine::Ease::bounceIn});
-    tweens.tween(*eyeBottom, {{engine::TweenField::Y, gameHeight()}}, EYES_OPEN_SECONDS,
+    tweens.tween(*eyeBottom, {{engine::TweenField::Y, engine::Game::areaHeight()}}, EYES_OPEN_SECONDS,
                  {.ease = engine::Ease::bounceIn});
   } else if (show == "lirrel") {
     tweens.tween(*lirrel, {{engine::TweenField::X, 0}}, SLIDE_SECONDS, {.ease = engine::Ease::quadIn});

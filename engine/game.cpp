@@ -47,6 +47,16 @@ Game::~Game() {
   if (current == this) current = nullptr;
 }
 
+double Game::areaWidth() {
+  const Game* game = instance();
+  return game ? game->width() : 1920.0;
+}
+
+double Game::areaHeight() {
+  const Game* game = instance();
+  return game ? game->height() : 1080.0;
+}
+
 Game* Game::instance() {
   return current;
 }

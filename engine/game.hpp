@@ -41,6 +41,9 @@ class Game {
   Game& operator=(const Game&) = delete;
 
   static Game* instance();
+  // The running game's area, or the usual 1920 x 1080 when no game runs (tests building parts alone).
+  static double areaWidth();
+  static double areaHeight();
   // Called by every dying object: drops its timers and tweens.
   static void releaseOwner(const void* owner);
 

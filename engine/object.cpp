@@ -10,6 +10,14 @@ namespace engine {
 
 Object::Object(double x_, double y_, double w, double h) : x(x_), y(y_), width(w), height(h), last{x_, y_} {}
 
+int Object::compareByY(Basic* a, Basic* b) {
+  const auto* oa = dynamic_cast<Object*>(a);
+  const auto* ob = dynamic_cast<Object*>(b);
+  const double ay = oa ? oa->y : 0;
+  const double by = ob ? ob->y : 0;
+  return ay < by ? -1 : ay > by ? 1 : 0;
+}
+
 Object::~Object() {
   flickerTimer_.cancel();
 }

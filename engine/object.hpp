@@ -18,6 +18,8 @@ class Object : public Basic {
   ~Object() override;
 
   void update(double elapsed) override;
+  // Orders members of a group by y, top first (for drawing characters in depth); non-objects count as 0.
+  static int compareByY(Basic* a, Basic* b);
 
   virtual void setPosition(double newX, double newY);
   virtual void setSize(double w, double h);

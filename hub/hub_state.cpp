@@ -136,13 +136,7 @@ void HubState::update(double elapsed) {
 
   if (Ctrl::menu && Ctrl::menu->triggered) openSubState(std::make_unique<SettingsSubState>());
 
-  characterGroup->sort([](engine::Basic* a, engine::Basic* b) {
-    const auto* oa = dynamic_cast<engine::Object*>(a);
-    const auto* ob = dynamic_cast<engine::Object*>(b);
-    const double ay = oa ? oa->y : 0;
-    const double by = ob ? ob->y : 0;
-    return ay < by ? -1 : ay > by ? 1 : 0;
-  });
+  characterGroup->sort(engine::Object::compareByY);
 
   if (pobi->health < HEALTH_FLOOR) pobi->health = HEALTH_FLOOR;
 }

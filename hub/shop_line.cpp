@@ -8,19 +8,10 @@
 
 namespace hub {
 
-namespace {
-
-double gameWidth() {
-  const engine::Game* game = engine::Game::instance();
-  return game ? game->width() : 1920.0;
-}
-
-}  // namespace
-
 ShopLine::ShopLine(const std::string& icon, const std::string& name, int price_, std::function<void()> onBuy_,
                    int available_, int order_)
     : order(order_), available(available_), onBuy(std::move(onBuy_)), price(price_) {
-  const double w = gameWidth();
+  const double w = engine::Game::areaWidth();
 
   itemIcon = make<engine::Sprite>(0, 0, icon);
   itemIcon->scrollFactor = {0, 0};

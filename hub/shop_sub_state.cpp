@@ -18,16 +18,6 @@ namespace hub {
 
 namespace {
 
-double gameWidth() {
-  const engine::Game* game = engine::Game::instance();
-  return game ? game->width() : 1920.0;
-}
-
-double gameHeight() {
-  const engine::Game* game = engine::Game::instance();
-  return game ? game->height() : 1080.0;
-}
-
 engine::Value recordValue(const char* key) {
   return Game::data ? Game::data->get(key) : engine::Value();
 }
@@ -108,8 +98,8 @@ std::vector<std::unique_ptr<ShopLine>> ShopSubState::makeItemLines() {
 
 void ShopSubState::create() {
   engine::SubState::create();
-  const double w = gameWidth();
-  const double h = gameHeight();
+  const double w = engine::Game::areaWidth();
+  const double h = engine::Game::areaHeight();
 
   // Her portrait never talks; it only blinks.
   auto* stand = add(chat::ChatSubState::makeCharacterStand(chat::Character::SHOON));

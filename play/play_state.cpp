@@ -152,8 +152,7 @@ PlayState::Map PlayState::generateMap(int width, int height) {
 
 engine::Sprite* PlayState::makeHole(Map& map, int x, int y) {
   auto& rng = engine::Random::global();
-  const engine::Game* game = engine::Game::instance();
-  const double minDistance = (game ? game->width() : 1920) / static_cast<double>(CELL_SIZE) / 2.0;
+  const double minDistance = engine::Game::areaWidth() / CELL_SIZE / 2.0;
   int col = 0;
   int row = 0;
   for (int tries = 0; tries < 10; ++tries) {
@@ -262,13 +261,7 @@ void PlayState::update(double elapsed) {
   const int dice = Game::data ? Game::data->get("dice").toInt() : 0;
   hud->setValues(static_cast<int>(std::floor(pobi->health + 0.5)), dice);
 
-  characterGroup->sort([](engine::Basic* a, engine::Basic* b) {
-    const auto* oa = dynamic_cast<engine::Object*>(a);
-    const auto* ob = dynamic_cast<engine::Object*>(b);
-    const double ay = oa ? oa->y : 0;
-    const double by = ob ? ob->y : 0;
-    return ay < by ? -1 : ay > by ? 1 : 0;
-  });
+  characterGroup->sort(engine::Object::compareByY);
 }
 
 }  // namespace play

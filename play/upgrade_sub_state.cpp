@@ -15,20 +15,6 @@
 
 namespace play {
 
-namespace {
-
-double gameWidth() {
-  engine::Game* game = engine::Game::instance();
-  return game ? game->width() : 1920.0;
-}
-
-double gameHeight() {
-  engine::Game* game = engine::Game::instance();
-  return game ? game->height() : 1080.0;
-}
-
-}  // namespace
-
 UpgradeSubState::UpgradeSubState(std::shared_ptr<Upgrades> record) : engine::SubState(BG_COLOR) {
   upgrade = record ? std::move(record) : std::make_shared<Upgrades>();
   const std::vector<UpgradeType> list = rewardList(*upgrade);
@@ -81,14 +67,14 @@ void UpgradeSubState::create() {
   chest->animation.setFrameIndex(Chest::FRAME_OPEN);
   chest->scale = {2, 2};
   chest->updateHitbox();
-  chest->x = gameWidth() * 0.5 - chest->width * 0.5;
-  chest->y = gameHeight() * 0.5 - chest->height * 0.5;
+  chest->x = engine::Game::areaWidth() * 0.5 - chest->width * 0.5;
+  chest->y = engine::Game::areaHeight() * 0.5 - chest->height * 0.5;
   chest->scrollFactor = {0, 0};
   add(std::move(chest));
 
   auto label = std::make_unique<engine::Text>(0, 0, 0, text, TEXT_SIZE);
-  label->x = gameWidth() * 0.5 - label->width * 0.5;
-  label->y = gameHeight() * 0.3 - label->height * 0.5;
+  label->x = engine::Game::areaWidth() * 0.5 - label->width * 0.5;
+  label->y = engine::Game::areaHeight() * 0.3 - label->height * 0.5;
   label->scrollFactor = {0, 0};
   add(std::move(label));
 
@@ -104,7 +90,8 @@ void UpgradeSubState::update(double elapsed) {
 void UpgradeSubState::showContinueButton(engine::Timer) {
   canContinue = true;
   auto button = std::make_unique<Button>("OK", [this] { onContinue(); });
-  button->setPosition(gameWidth() * 0.5 - button->width * 0.5, gameHeight() * 0.7 - button->height * 0.5);
+  button->setPosition(engine::Game::areaWidth() * 0.5 - button->width * 0.5,
+                      engine::Game::areaHeight() * 0.7 - button->height * 0.5);
   add(std::move(button));
 }
 
