@@ -10,8 +10,6 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "engine/texture.hpp"
@@ -95,20 +93,17 @@ inline __m128i threeToOne(__m128i a, __m128i b) {
 // window), linearly filtered: every output pixel takes 3/4 of its nearest
 // source row and column and 1/4 of the next, as linear filtering does at this
 // scale. Far cheaper than a general stretch, and it is the default window.
-bool fitsTwoThirds(const SDL_Rect& source, const SDL_Rect& place) {
-  return source.w % 6 == 0 && source.h % 3 == 0 && place.w * 3 == source.w * 2 && place.h * 3 == source.h * 2;
-}
-
-// Output rows firstRow up to endRow of that.
-void scaleTwoThirds(const SDL_Surface* from, const SDL_Rect& source, SDL_Surface* to, const SDL_Rect& place,
-                    int firstRow, int endRow) {
-  std::vector<Uint32> line(static_cast<std::size_t>(source.w));
+bool scaleTwoThirds(const SDL_Surface* from, const SDL_Rect& source, SDL_Surface* to, const SDL_Rect& place) {
+  if (source.w % 6 != 0 || source.h % 3 != 0 || place.w * 3 != source.w * 2 || place.h * 3 != source.h * 2)
+    return false;
+  static std::vector<Uint32> line;
+  line.resize(static_cast<std::size_t>(source.w));
   auto sourceRow = [&](int row) {
     return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) +
                                            static_cast<std::ptrdiff_t>(source.y + row) * from->pitch) +
            source.x;
   };
-  for (int y = firstRow; y < endRow; ++y) {
+  for (int y = 0; y < place.h; ++y) {
     // Output row 2k lies a quarter of the way from source row 3k to 3k + 1;
     // row 2k + 1 three quarters of the way from 3k + 1 to 3k + 2.
     const int k = y / 2 * 3;
@@ -134,27 +129,18 @@ void scaleTwoThirds(const SDL_Surface* from, const SDL_Rect& source, SDL_Surface
                        threeToOne(_mm_castps_si128(nearest), _mm_castps_si128(next)));
     }
   }
+  return true;
 }
 #endif
 
 // The game area scaled into the window with linear filtering.
 void scaleLinear(SDL_Surface* from, const SDL_Rect& source, SDL_Surface* to, const SDL_Rect& place) {
 #if defined(__SSE2__)
-  if (fitsTwoThirds(source, place) && from->format->format == to->format->format &&
-      to->format->BytesPerPixel == 4 && !(SDL_MUSTLOCK(to) && SDL_LockSurface(to) != 0)) {
-    // The top half on a helper thread: the scale is bound by memory, and two
-    // cores move it faster than one.
-    const int half = place.h / 2;
-    std::thread helper;
-    try {
-      helper = std::thread([&] { scaleTwoThirds(from, source, to, place, 0, half); });
-    } catch (const std::system_error&) {
-      scaleTwoThirds(from, source, to, place, 0, half);
-    }
-    scaleTwoThirds(from, source, to, place, half, place.h);
-    if (helper.joinable()) helper.join();
+  if (from->format->format == to->format->format && to->format->BytesPerPixel == 4 &&
+      !(SDL_MUSTLOCK(to) && SDL_LockSurface(to) != 0)) {
+    const bool done = scaleTwoThirds(from, source, to, place);
     if (SDL_MUSTLOCK(to)) SDL_UnlockSurface(to);
-    return;
+    if (done) return;
   }
 #endif
   SDL_Rect in = source, out = place;
