@@ -1,6 +1,8 @@
 // One draw of a cave level's view with the software renderer, at 1920 x 1080
 // and scaled into the default 1280 x 720 window. The cost must not depend on
 // the level's size nor on where the camera sits within a tile; goal: under 5 ms.
+// A frame is timed up to the window: its present, with any scaling into the
+// window, is part of it.
 // Arguments: level, camera offset in tenths of a pixel, window height.
 #include <benchmark/benchmark.h>
 
@@ -8,9 +10,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/application.hpp"
 #include "engine/game.hpp"
 #include "engine/tilemap.hpp"
 #include "play/play_state.hpp"
+#include "shell/application_main.hpp"
 #include "support/harness.hpp"
 
 namespace {
@@ -32,7 +36,11 @@ void BM_DrawLevel(benchmark::State& state) {
   engine::Camera& camera = h.game().camera();
   camera.scroll = {std::floor(camera.scroll.x / 64) * 64 + offset,
                    std::floor(camera.scroll.y / 64) * 64 + offset};
-  for (auto _ : state) h.draw();
+  engine::Application& app = *ApplicationMain::application();
+  for (auto _ : state) {
+    h.draw();
+    app.present();
+  }
   state.counters["tiles"] = level->walls->lastDrawnTiles();
   state.counters["cells"] = static_cast<double>(level->roomWidth) * level->roomHeight;
 }
@@ -40,5 +48,27 @@ BENCHMARK(BM_DrawLevel)
     ->ArgNames({"level", "offset_tenth_px", "window_h"})
     ->ArgsProduct({{1, 20, 50}, {0, 5, 10, 320, 630}, {1080, 720}})
     ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The present alone: the drawn frame into the window, scaled when the window
+// is not the game area's size.
+void BM_PresentLevel(benchmark::State& state) {
+  const int windowHeight = static_cast<int>(state.range(0));
+  Harness::Options options;
+  options.args = {"--window-width=" + std::to_string(windowHeight * 16 / 9),
+                  "--window-height=" + std::to_string(windowHeight)};
+  Harness h(options);
+  auto made = std::make_unique<play::PlayState>(1);
+  play::PlayState* level = made.get();
+  h.game().switchState(std::move(made));
+  h.stepUntil([&] { return h.state() == level && level->subState() == nullptr; }, 120);
+  h.draw();
+  engine::Application& app = *ApplicationMain::application();
+  for (auto _ : state) app.present();
+}
+BENCHMARK(BM_PresentLevel)->ArgNames({"window_h"})->Arg(1080)->Arg(720)->Unit(benchmark::kMillisecond);
 
 }  // namespace

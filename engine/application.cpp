@@ -121,18 +121,27 @@ void Application::createWindow(const WindowAttributes& a) {
   if (!r) throw std::runtime_error(std::string("Could not make a renderer: ") + SDL_GetError());
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) software_ = true;
-  renderer_ = std::make_unique<Renderer>(r);
   int ww = 0, wh = 0;
   SDL_GetRendererOutputSize(r, &ww, &wh);
+  if (software_ && (ww != Renderer::GAME_AREA_WIDTH || wh != Renderer::GAME_AREA_HEIGHT)) {
+    // A window of another size: the game area is drawn at its own size into a
+    // frame of its own and scaled into the window once per frame, which costs
+    // far less than SDL scaling every tile and sprite on its way.
+    auto offscreen = std::make_unique<Renderer>(window_, std::max(ww, Renderer::GAME_AREA_WIDTH),
+                                                std::max(wh, Renderer::GAME_AREA_HEIGHT));
+    if (offscreen->raw()) {
+      SDL_DestroyRenderer(r);
+      renderer_ = std::move(offscreen);
+    }
+  }
+  if (!renderer_) renderer_ = std::make_unique<Renderer>(r);
   renderer_->setViewSize(ww, wh);
   sound_->init(applicationDirectory());
   assets_ = std::make_unique<Assets>(applicationDirectory(), renderer_.get(), sound_.get());
 }
 
 void Application::setLogicalSize(int width, int height) {
-  if (!renderer_) return;
-  SDL_RenderSetLogicalSize(renderer_->raw(), width, height);
-  renderer_->setViewSize(width, height);
+  if (renderer_) renderer_->setLogicalSize(width, height);
 }
 
 void Application::windowSize(int& width, int& height) const {
@@ -164,6 +173,17 @@ bool Application::pumpEvents() {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
         break;
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        // SDL maps these to game-area pixels only for a renderer on the window.
+        if (renderer_ && renderer_->drawsOffscreen() && window_) {
+          const bool motion = e.type == SDL_MOUSEMOTION;
+          if ((motion ? e.motion.windowID : e.button.windowID) == SDL_GetWindowID(window_))
+            renderer_->windowToGameArea(motion ? e.motion.x : e.button.x, motion ? e.motion.y : e.button.y);
+        }
+        input_->handleEvent(e);
+        break;
       default:
         input_->handleEvent(e);
         break;
@@ -173,7 +193,7 @@ bool Application::pumpEvents() {
 }
 
 void Application::present() {
-  if (renderer_) SDL_RenderPresent(renderer_->raw());
+  if (renderer_) renderer_->present();
 }
 
 int Application::exec() {

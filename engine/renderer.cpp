@@ -82,11 +82,91 @@ void blendRow(const Uint32* in, Uint32* out, int count) {
 #endif
   for (; i < count; ++i) out[i] = blendPixel(in[i], out[i]);
 }
+
+#if defined(__SSE2__)
+// Three parts of a and one of b, byte by byte, (3a + b) / 4 rounded up.
+inline __m128i threeToOne(__m128i a, __m128i b) {
+  return _mm_avg_epu8(_mm_avg_epu8(a, b), a);
+}
+
+// The game area at two thirds of its size (1920 x 1080 into a 1280 x 720
+// window), linearly filtered: every output pixel takes 3/4 of its nearest
+// source row and column and 1/4 of the next, as linear filtering does at this
+// scale. Far cheaper than a general stretch, and it is the default window.
+bool scaleTwoThirds(const SDL_Surface* from, const SDL_Rect& source, SDL_Surface* to, const SDL_Rect& place) {
+  if (source.w % 6 != 0 || source.h % 3 != 0 || place.w * 3 != source.w * 2 || place.h * 3 != source.h * 2)
+    return false;
+  static std::vector<Uint32> line;
+  line.resize(static_cast<std::size_t>(source.w));
+  auto sourceRow = [&](int row) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) +
+                                           static_cast<std::ptrdiff_t>(source.y + row) * from->pitch) +
+           source.x;
+  };
+  for (int y = 0; y < place.h; ++y) {
+    // Output row 2k lies a quarter of the way from source row 3k to 3k + 1;
+    // row 2k + 1 three quarters of the way from 3k + 1 to 3k + 2.
+    const int k = y / 2 * 3;
+    const Uint32* nearRow = sourceRow(y % 2 ? k + 2 : k);
+    const Uint32* farRow = sourceRow(k + 1);
+    for (int x = 0; x < source.w; x += 4) {
+      const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nearRow + x));
+      const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(farRow + x));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line.data() + x), threeToOne(n, f));
+    }
+    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) +
+                                          static_cast<std::ptrdiff_t>(place.y + y) * to->pitch) +
+                place.x;
+    // Six source pixels s0..s5 give four: s0 s1, s2 s1, s3 s4, s5 s4 (near, far).
+    for (int x = 0, o = 0; x < source.w; x += 6, o += 4) {
+      const __m128 a = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + x)));
+      const __m128 b =
+          _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line.data() + x + 4)));
+      const __m128 threeFive = _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 3, 3));        // s3 s3 s5 s5
+      const __m128 nearest = _mm_shuffle_ps(a, threeFive, _MM_SHUFFLE(2, 0, 2, 0));  // s0 s2 s3 s5
+      const __m128 next = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1));             // s1 s1 s4 s4
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o),
+                       threeToOne(_mm_castps_si128(nearest), _mm_castps_si128(next)));
+    }
+  }
+  return true;
+}
+#endif
+
+// The game area scaled into the window with linear filtering.
+void scaleLinear(SDL_Surface* from, const SDL_Rect& source, SDL_Surface* to, const SDL_Rect& place) {
+#if defined(__SSE2__)
+  if (from->format->format == to->format->format && to->format->BytesPerPixel == 4 &&
+      !(SDL_MUSTLOCK(to) && SDL_LockSurface(to) != 0)) {
+    const bool done = scaleTwoThirds(from, source, to, place);
+    if (SDL_MUSTLOCK(to)) SDL_UnlockSurface(to);
+    if (done) return;
+  }
+#endif
+  SDL_Rect in = source, out = place;
+  if (from->format->format != to->format->format || SDL_SoftStretchLinear(from, &in, to, &out) != 0)
+    SDL_BlitScaled(from, &in, to, &out);
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {
   SDL_RendererInfo info{};
   software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+Renderer::Renderer(SDL_Window* window, int frameWidth, int frameHeight) : window_(window) {
+  // The layout of the window's own frame, so that our blend and the copies of
+  // opaque pictures work on it as they do on the window.
+  frame_ = SDL_CreateRGBSurfaceWithFormat(0, frameWidth, frameHeight, 32, SDL_PIXELFORMAT_RGB888);
+  if (frame_) renderer_ = SDL_CreateSoftwareRenderer(frame_);
+  if (!renderer_) {
+    if (frame_) SDL_FreeSurface(frame_);
+    frame_ = nullptr;
+    return;
+  }
+  SDL_SetSurfaceBlendMode(frame_, SDL_BLENDMODE_NONE);
+  software_ = true;
 }
 
 namespace {
@@ -151,6 +231,90 @@ SDL_Renderer* Renderer::createFor(SDL_Window* window, bool software, bool vsync,
 
 Renderer::~Renderer() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (frame_) SDL_FreeSurface(frame_);
+}
+
+void Renderer::setLogicalSize(int width, int height) {
+  setViewSize(width, height);
+  if (frame_) {
+    logicalWidth_ = std::clamp(width, 0, frame_->w);
+    logicalHeight_ = std::clamp(height, 0, frame_->h);
+    return;
+  }
+  if (renderer_) SDL_RenderSetLogicalSize(renderer_, width, height);
+}
+
+void Renderer::letterbox(int windowWidth, int windowHeight, int& x, int& y, int& w, int& h,
+                         float& scale) const {
+  // The bars go where SDL puts them for a logical size, so that a window
+  // looks and maps the mouse the same either way.
+  const float want = static_cast<float>(logicalWidth_) / static_cast<float>(logicalHeight_);
+  const float real = static_cast<float>(windowWidth) / static_cast<float>(windowHeight);
+  x = y = 0;
+  w = windowWidth;
+  h = windowHeight;
+  if (std::fabs(want - real) < 0.0001f) {
+    scale = static_cast<float>(windowWidth) / static_cast<float>(logicalWidth_);
+  } else if (want > real) {
+    scale = static_cast<float>(windowWidth) / static_cast<float>(logicalWidth_);
+    h = static_cast<int>(std::floor(static_cast<float>(logicalHeight_) * scale));
+    y = (windowHeight - h) / 2;
+  } else {
+    scale = static_cast<float>(windowHeight) / static_cast<float>(logicalHeight_);
+    w = static_cast<int>(std::floor(static_cast<float>(logicalWidth_) * scale));
+    x = (windowWidth - w) / 2;
+  }
+}
+
+void Renderer::windowToGameArea(int& x, int& y) const {
+  if (!frame_ || !window_ || logicalWidth_ <= 0 || logicalHeight_ <= 0) return;
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (ww <= 0 || wh <= 0) return;
+  int bx = 0, by = 0, bw = 0, bh = 0;
+  float scale = 1;
+  letterbox(ww, wh, bx, by, bw, bh, scale);
+  x = static_cast<int>(static_cast<float>(x - bx) / scale);
+  y = static_cast<int>(static_cast<float>(y - by) / scale);
+}
+
+SDL_Surface* Renderer::composeWindow() {
+  SDL_Surface* window = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+  if (!window || !frame_) return nullptr;
+  SDL_RenderFlush(renderer_);
+  if (logicalWidth_ <= 0 || logicalHeight_ <= 0) {
+    // No game area yet (the loading screen): drawn in window pixels, shown as it is.
+    SDL_Rect part{0, 0, std::min(window->w, frame_->w), std::min(window->h, frame_->h)};
+    SDL_BlitSurface(frame_, &part, window, nullptr);
+    return window;
+  }
+  int bx = 0, by = 0, bw = 0, bh = 0;
+  float scale = 1;
+  letterbox(window->w, window->h, bx, by, bw, bh, scale);
+  const Uint32 black = SDL_MapRGB(window->format, 0, 0, 0);
+  const SDL_Rect bars[] = {{0, 0, window->w, by},
+                           {0, by + bh, window->w, window->h - by - bh},
+                           {0, by, bx, bh},
+                           {bx + bw, by, window->w - bx - bw, bh}};
+  for (const SDL_Rect& bar : bars)
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(window, &bar, black);
+  SDL_Rect source{0, 0, logicalWidth_, logicalHeight_};
+  SDL_Rect place{bx, by, bw, bh};
+  if (bw == logicalWidth_ && bh == logicalHeight_) {
+    SDL_BlitSurface(frame_, &source, window, &place);
+  } else {
+    scaleLinear(frame_, source, window, place);
+  }
+  return window;
+}
+
+void Renderer::present() {
+  if (!renderer_) return;
+  if (!frame_) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  if (composeWindow()) SDL_UpdateWindowSurface(window_);
 }
 
 void Renderer::drawTexture(const Texture& texture, const DrawParams& p) {
@@ -211,8 +375,8 @@ bool Renderer::blendInSoftware(const Texture& texture, int srcX, int srcY, int w
   SDL_Rect viewport{};
   SDL_RenderGetViewport(renderer_, &viewport);
   SDL_Window* window = SDL_RenderGetWindow(renderer_);
-  if (scaleX != 1 || scaleY != 1 || viewport.x != 0 || viewport.y != 0 || !window) return false;
-  SDL_Surface* frame = SDL_GetWindowSurface(window);
+  if (scaleX != 1 || scaleY != 1 || viewport.x != 0 || viewport.y != 0 || !(window || frame_)) return false;
+  SDL_Surface* frame = frame_ ? frame_ : SDL_GetWindowSurface(window);
   if (!frame || !frame->format || frame->format->format != SDL_PIXELFORMAT_RGB888) return false;
   void* pixels = nullptr;
   int pitch = 0;
@@ -305,7 +469,9 @@ std::shared_ptr<Texture> Renderer::textureFromSurface(SDL_Surface* surface, cons
   if (fullyOpaque(surface)) {
     SDL_RendererInfo info{};
     SDL_Window* window = SDL_RenderGetWindow(renderer_);
-    const Uint32 target = window ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+    const Uint32 target = frame_   ? frame_->format->format
+                          : window ? SDL_GetWindowPixelFormat(window)
+                                   : Uint32{SDL_PIXELFORMAT_UNKNOWN};
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
         SDL_BYTESPERPIXEL(target) == 4 && !SDL_ISPIXELFORMAT_ALPHA(target))
       opaqueCopy = SDL_ConvertSurfaceFormat(surface, target, 0);
@@ -368,6 +534,18 @@ std::shared_ptr<Texture> Renderer::placeholderTexture(int width, int height, con
 }
 
 bool Renderer::readPixels(int width, int height, void* argbPixels) {
+  if (frame_ && (width != logicalWidth_ || height != logicalHeight_)) {
+    // Not the game area: the window as it would be shown.
+    SDL_Surface* window = composeWindow();
+    if (!window) return false;
+    const int w = std::min(width, window->w), h = std::min(height, window->h);
+    if (w <= 0 || h <= 0) return true;
+    if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) != 0) return false;
+    const bool ok = SDL_ConvertPixels(w, h, window->format->format, window->pixels, window->pitch,
+                                      SDL_PIXELFORMAT_ARGB8888, argbPixels, width * 4) == 0;
+    if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
+    return ok;
+  }
   SDL_Rect r{0, 0, width, height};
   return SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, argbPixels, width * 4) == 0;
 }

@@ -18,7 +18,15 @@ class Camera;
 // once the game exists (the renderer scales them into the window, letterboxed).
 class Renderer {
  public:
+  // The game area a frame is drawn at unless the game says otherwise.
+  static constexpr int GAME_AREA_WIDTH = 1920, GAME_AREA_HEIGHT = 1080;
+
   explicit Renderer(SDL_Renderer* renderer);
+  // The software renderer drawing into a frame of its own (frameWidth x
+  // frameHeight, at least the window's size), which present() scales into the
+  // window once, instead of SDL scaling every copy on its way into the window.
+  // raw() is null when it could not be made.
+  Renderer(SDL_Window* window, int frameWidth, int frameHeight);
   // The renderer for a window: the GPU's when there is one; without one (an
   // OpenGL that rasterises in software) SDL's software renderer, drawing
   // straight into the window's own frame, which is faster here and leaves the
@@ -49,6 +57,14 @@ class Renderer {
   void clear(Color color);
   // Carries out the queued drawing now (SDL batches it until present).
   void flush();
+  // Shows the frame in the window.
+  void present();
+  // Game-area size drawn into the window, letterboxed.
+  void setLogicalSize(int width, int height);
+  // True when drawing goes into a frame of its own: the window's mouse positions
+  // are then mapped to game-area pixels by windowToGameArea, not by SDL.
+  bool drawsOffscreen() const { return frame_ != nullptr; }
+  void windowToGameArea(int& x, int& y) const;
 
   // Offsets every draw (camera shake).
   void setShake(double dx, double dy) {
@@ -88,10 +104,19 @@ class Renderer {
   bool blendInSoftware(const Texture& texture, int srcX, int srcY, int width, int height, float dstX,
                        float dstY);
 
-  SDL_Renderer* renderer_;
+  // Where the game area lands in a window of this size, as SDL letterboxes it,
+  // and the scale from game-area to window pixels.
+  void letterbox(int windowWidth, int windowHeight, int& x, int& y, int& w, int& h, float& scale) const;
+  // The frame, scaled and letterboxed, into the window's own surface.
+  SDL_Surface* composeWindow();
+
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Window* window_ = nullptr;  // only with a frame of its own
+  SDL_Surface* frame_ = nullptr;  // owned
+  int logicalWidth_ = 0, logicalHeight_ = 0;
   bool software_ = false;
   double shakeX_ = 0, shakeY_ = 0;
-  int viewWidth_ = 1920, viewHeight_ = 1080;
+  int viewWidth_ = GAME_AREA_WIDTH, viewHeight_ = GAME_AREA_HEIGHT;
   int drawCalls_ = 0;
   const Camera* camera_ = nullptr;
 };
