@@ -27,6 +27,16 @@ bool AnimationController::exists(const std::string& name) const {
   return false;
 }
 
+bool AnimationController::setFrameRate(const std::string& name, double frameRate) {
+  for (auto& a : animations_) {
+    if (a.name == name) {
+      a.frameRate = frameRate;
+      return true;
+    }
+  }
+  return false;
+}
+
 void AnimationController::play(const std::string& name, bool force, bool reversed, int frame) {
   int index = -1;
   for (std::size_t i = 0; i < animations_.size(); ++i)

@@ -14,6 +14,8 @@ class AnimationController {
   void add(const std::string& name, std::vector<int> frames, double frameRate = 30, bool looped = true,
            bool flipX = false, bool flipY = false);
   bool exists(const std::string& name) const;
+  // Changes a stored animation's speed, keeping its frames; false when there is no such animation.
+  bool setFrameRate(const std::string& name, double frameRate);
   // Without force, playing the animation that already runs keeps its frame;
   // another animation starts at its first frame (or at `frame`).
   void play(const std::string& name, bool force = false, bool reversed = false, int frame = 0);

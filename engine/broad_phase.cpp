@@ -24,8 +24,9 @@ BroadPhase::CellRange BroadPhase::cellsOf(const Rect& box) const {
 
 void BroadPhase::chooseCellSize(const std::vector<Rect>& boxes) {
   // Cells about the size of a typical box: most boxes land in one to four cells.
-  std::vector<double> extents;
-  extents.reserve(boxes.size());
+  // Working space kept between calls: overlap tests make a grid per call.
+  static thread_local std::vector<double> extents;
+  extents.clear();
   for (const Rect& b : boxes) extents.push_back(std::max(b.width, b.height));
   auto mid = extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2);
   std::nth_element(extents.begin(), mid, extents.end());
@@ -39,7 +40,8 @@ void BroadPhase::queryOnce(const std::vector<Rect>& boxes, const Rect& box, std:
   const CellRange q = cellsOf(box);
   // The grid's answer without the grid: a box is near when it is large or
   // shares a cell with the query; a query wider than the grid gets everything.
-  std::vector<CellRange> ranges(boxes.size());
+  static thread_local std::vector<CellRange> ranges;
+  ranges.resize(boxes.size());
   std::int64_t gridCells = 0;
   CellRange area{0, 0, -1, -1};
   for (std::size_t i = 0; i < boxes.size(); ++i) {

@@ -35,7 +35,7 @@ class TypedGroup : public Basic {
     if (!raw) return nullptr;
     owned_.push_back(std::move(member));
     members_.push_back(raw);
-    dead_.resize(members_.size());
+    growIndex();
     track(raw, members_.size() - 1);
     return raw;
   }
@@ -43,7 +43,7 @@ class TypedGroup : public Basic {
   T* addRef(T* member) {
     if (member && std::find(members_.begin(), members_.end(), member) == members_.end()) {
       members_.push_back(member);
-      dead_.resize(members_.size());
+      growIndex();
       ++untracked_;
     }
     return member;
@@ -197,6 +197,11 @@ class TypedGroup : public Basic {
     member->deadIndex_ = &dead_;
     member->deadSlot_ = slot;
     if (!member->exists) dead_.markDead(slot);
+  }
+  // The index grows in doubling steps rather than a slot per new member; slots
+  // past the last member are never marked.
+  void growIndex() {
+    if (dead_.size() < members_.size()) dead_.resize(std::max<std::size_t>(64, members_.size() * 2));
   }
   // Places moved: every owned member learns its new slot.
   void reindex() {

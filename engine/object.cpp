@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/camera.hpp"
 #include "engine/game.hpp"
@@ -49,17 +50,27 @@ double computeVelocity(double v, double accel, double dragAmount, double maxV, d
 }  // namespace
 
 void Object::updateMotion(double elapsed) {
-  // Half the change before moving, half after: exact for constant acceleration.
-  double dv =
-      0.5 * (computeVelocity(velocity.x, acceleration.x, drag.x, maxVelocity.x, elapsed) - velocity.x);
-  velocity.x += dv;
-  x += velocity.x * elapsed;
-  velocity.x += dv;
+  if (velocity.x == 0 && velocity.y == 0 && acceleration.x == 0 && acceleration.y == 0 && drag.x == 0 &&
+      drag.y == 0) {
+    // At rest with nothing to start it (most things, every blast segment): the
+    // same sums as below, whose velocity change is zero.
+    velocity.x += 0.0;
+    velocity.y += 0.0;
+    x += velocity.x * elapsed;
+    y += velocity.y * elapsed;
+  } else {
+    // Half the change before moving, half after: exact for constant acceleration.
+    double dv =
+        0.5 * (computeVelocity(velocity.x, acceleration.x, drag.x, maxVelocity.x, elapsed) - velocity.x);
+    velocity.x += dv;
+    x += velocity.x * elapsed;
+    velocity.x += dv;
 
-  dv = 0.5 * (computeVelocity(velocity.y, acceleration.y, drag.y, maxVelocity.y, elapsed) - velocity.y);
-  velocity.y += dv;
-  y += velocity.y * elapsed;
-  velocity.y += dv;
+    dv = 0.5 * (computeVelocity(velocity.y, acceleration.y, drag.y, maxVelocity.y, elapsed) - velocity.y);
+    velocity.y += dv;
+    y += velocity.y * elapsed;
+    velocity.y += dv;
+  }
 
   angle += angularVelocity * elapsed;
 
@@ -67,6 +78,8 @@ void Object::updateMotion(double elapsed) {
   // line must land on it, or a neighbour that only touches it along that line
   // would count as overlapping.
   const auto settle = [](double& v) {
+    // Already whole, the usual case: nothing to round.
+    if (std::abs(v) < 1e15 && static_cast<double>(static_cast<std::int64_t>(v)) == v) return;
     const double whole = std::round(v);
     if (std::abs(v - whole) < 1e-6) v = whole;
   };

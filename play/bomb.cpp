@@ -73,7 +73,8 @@ void Bomb::start(std::shared_ptr<Upgrades> newUpgrades, int newDir, bool player,
   fuse = newFuse;
   // The 24 frames always span the whole fuse.
   const double rate = fuse > 0 ? FUSE_FRAMES / fuse : 12.0;
-  animation.add("fuse", fuseFrames(), rate, false);
+  // Only the speed changes: the frames stay as the constructor stored them.
+  if (!animation.setFrameRate("fuse", rate)) animation.add("fuse", fuseFrames(), rate, false);
   animation.play("fuse", true);
 }
 
@@ -111,14 +112,18 @@ void Bomb::doCluster(int col, int row, int towards) {
   if (groups.wall && groups.wall->getTile(col, row) != 0) return;
   Bomb* bomblet = groups.bomb->recycleAs<Bomb>([this] { return std::make_unique<Bomb>(groups, *this); });
   bomblet->reset(x, y);
-  auto record = std::make_shared<Upgrades>();
-  record->power = bombletPower(upgrades ? upgrades->power : 1);
-  record->cluster = false;
-  record->health = 0.0;
-  record->shaped = upgrades && upgrades->shaped;
-  record->launch = true;
+  Upgrades record;
+  record.power = bombletPower(upgrades ? upgrades->power : 1);
+  record.cluster = false;
+  record.health = 0.0;
+  record.shaped = upgrades && upgrades->shaped;
+  record.launch = true;
+  const Upgrades* kept = bombletUpgrades_.get();
+  if (!kept || kept->power != record.power || kept->cluster != record.cluster ||
+      kept->health != record.health || kept->shaped != record.shaped || kept->launch != record.launch)
+    bombletUpgrades_ = std::make_shared<Upgrades>(record);
   const double bombletFuse = engine::Random::global().floatBetween(BOMBLET_FUSE_MIN, BOMBLET_FUSE_MAX);
-  bomblet->start(std::move(record), towards, isPlayer, bombletFuse);
+  bomblet->start(bombletUpgrades_, towards, isPlayer, bombletFuse);
 }
 
 void Bomb::hitObject(engine::Object*) {

@@ -47,6 +47,11 @@ class Bomb : public GroupAwareSprite {
   int totalPower = 0;
   int cellX = 0;
   int cellY = 0;
+
+ private:
+  // The record handed to this bomb's bomblets, kept for the next throw: bomblets
+  // only read it, so all of them share one while its values still fit.
+  std::shared_ptr<Upgrades> bombletUpgrades_;
 };
 
 }  // namespace play

@@ -93,6 +93,11 @@ TEST(BombFuseTest, FuseAnimationSpansTheFuse) {
   run(b, 2.2 - 1.0 / 60);
   EXPECT_EQ(b->animation.frameIndex(), 23);
   EXPECT_TRUE(b->alive);
+  // Rearmed with a shorter fuse, the same frames run faster.
+  b->start(record(1), dir::DOWN, true, 1.0);
+  EXPECT_EQ(b->animation.frameIndex(), 0);
+  run(b, 0.5);
+  EXPECT_EQ(b->animation.frameIndex(), 12);
 }
 
 TEST(BombFlightTest, LandsOnTheCornerOfTheCellUnderItsCentre) {
@@ -210,6 +215,28 @@ TEST(BombClusterRecordTest, EnemyBombletsStayEnemyBombs) {
     EXPECT_EQ(m->totalPower, 1);
   });
   EXPECT_EQ(world.bombs.countLiving(), 4);
+}
+
+TEST(BombClusterRecordTest, AReusedBombThrowsBombletsOfItsNewPower) {
+  BlastWorld world({".....", ".....", ".....", ".....", "....."});
+  play::Bomb* first = world.bombAt(2, 2);
+  first->start(record(5, true, true), dir::DOWN, true);
+  first->detonate();
+  world.bombs.kill();
+  world.bombs.revive();
+  // The first dead member again: the same bomb, now weaker and not shaped.
+  play::Bomb* again = world.bombAt(2, 2);
+  ASSERT_EQ(again, first);
+  again->start(record(1, false, true), dir::DOWN, true);
+  again->detonate();
+  int bomblets = 0;
+  world.bombs.forEachAlive([&](play::Bomb* b) {
+    ++bomblets;
+    EXPECT_EQ(b->upgrades->power, 1);
+    EXPECT_FALSE(b->upgrades->shaped);
+    EXPECT_EQ(b->totalPower, 1);
+  });
+  EXPECT_EQ(bomblets, 4);
 }
 
 TEST(BombResetTest, ResetRestoresARestingBombWithAFullFuse) {
