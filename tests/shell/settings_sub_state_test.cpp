@@ -11,6 +11,7 @@
 #include "engine/keyboard.hpp"
 #include "engine/slider.hpp"
 #include "engine/sound_system.hpp"
+#include "engine/state.hpp"
 #include "engine/text.hpp"
 #include "engine/transition.hpp"
 #include "hub/hub_state.hpp"
@@ -42,18 +43,23 @@ std::vector<std::string> labels(const SettingsSubState& s) {
   return out;
 }
 
+// Presses and lets go of `key`, a step each; the overlay it opened on `below`, or null.
+SettingsSubState* pressForOverlay(Harness& h, int key, engine::State* below) {
+  h.input().keyDown(key);
+  h.step();
+  auto* settings = dynamic_cast<SettingsSubState*>(below->subState());
+  h.input().keyUp(key);
+  h.step();
+  return settings;
+}
+
 // The title's Menu button through the keyboard: the cursor moves to Menu and acts on it.
 SettingsSubState* openFromTitle(Harness& h) {
   auto* title = h.stateAs<TitleState>();
   if (!title) return nullptr;
   h.step(2);
   h.tapKey(DOWN);
-  h.input().keyDown(SPACE);
-  h.step();
-  auto* settings = dynamic_cast<SettingsSubState*>(title->subState());
-  h.input().keyUp(SPACE);
-  h.step();
-  return settings;
+  return pressForOverlay(h, SPACE, title);
 }
 
 // A cave past its fade-in.
@@ -69,12 +75,7 @@ play::PlayState* enterCave(Harness& h) {
 
 // Escape in the cave: the overlay opens (and first updates) in the step of the press.
 SettingsSubState* openInCave(Harness& h, play::PlayState* level) {
-  h.input().keyDown(ESCAPE);
-  h.step();
-  auto* settings = dynamic_cast<SettingsSubState*>(level->subState());
-  h.input().keyUp(ESCAPE);
-  h.step();
-  return settings;
+  return pressForOverlay(h, ESCAPE, level);
 }
 
 TEST(SettingsLayoutTest, ButtonColumnWithAndWithoutRestart) {
