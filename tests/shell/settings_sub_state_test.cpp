@@ -78,6 +78,12 @@ SettingsSubState* openInCave(Harness& h, play::PlayState* level) {
   return pressForOverlay(h, ESCAPE, level);
 }
 
+// A cave with the pause overlay open over it; null when either did not come up.
+SettingsSubState* pauseInCave(Harness& h) {
+  play::PlayState* level = enterCave(h);
+  return level ? openInCave(h, level) : nullptr;
+}
+
 TEST(SettingsLayoutTest, ButtonColumnWithAndWithoutRestart) {
   Harness h;
   ASSERT_NE(h.stateAs<TitleState>(), nullptr);
@@ -164,9 +170,7 @@ TEST(SettingsMenuTest, MenuActionClosesOnlyAfterTheCooldown) {
 
 TEST(SettingsMenuTest, CursorLinksRunDownTheColumnToTheSlider) {
   Harness h;
-  play::PlayState* level = enterCave(h);
-  ASSERT_NE(level, nullptr);
-  SettingsSubState* s = openInCave(h, level);
+  SettingsSubState* s = pauseInCave(h);
   ASSERT_NE(s, nullptr);
   h.step();
   // Continue, Restart, Fullscreen, Credits, Quit, then the slider.
@@ -245,14 +249,7 @@ TEST(SettingsMenuTest, FullscreenTogglesTheWindowAndBack) {
 TEST(SettingsMenuTest, QuitAsksForExitCodeZeroWhateverIsBelow) {
   for (bool inCave : {false, true}) {
     Harness h;
-    SettingsSubState* s = nullptr;
-    if (inCave) {
-      play::PlayState* level = enterCave(h);
-      ASSERT_NE(level, nullptr);
-      s = openInCave(h, level);
-    } else {
-      s = openFromTitle(h);
-    }
+    SettingsSubState* s = inCave ? pauseInCave(h) : openFromTitle(h);
     ASSERT_NE(s, nullptr);
     s->menu->focus = static_cast<int>(s->buttons.size()) - 1;
     EXPECT_FALSE(h.quitCode().has_value());
@@ -263,10 +260,8 @@ TEST(SettingsMenuTest, QuitAsksForExitCodeZeroWhateverIsBelow) {
 
 TEST(SettingsMenuTest, RestartInACaveLeavesItThroughTheFade) {
   Harness h;
-  play::PlayState* level = enterCave(h);
-  ASSERT_NE(level, nullptr);
-  SettingsSubState* s = openInCave(h, level);
-  ASSERT_NE(s, nullptr);
+  ASSERT_NE(pauseInCave(h), nullptr);
+  auto* level = h.stateAs<play::PlayState>();
   h.tapKey(DOWN);
   h.input().keyDown(SPACE);
   h.step();
@@ -281,9 +276,8 @@ TEST(SettingsMenuTest, RestartInACaveLeavesItThroughTheFade) {
 
 TEST(SettingsMenuTest, ContinueInACaveResumesIt) {
   Harness h;
-  play::PlayState* level = enterCave(h);
-  ASSERT_NE(level, nullptr);
-  ASSERT_NE(openInCave(h, level), nullptr);
+  ASSERT_NE(pauseInCave(h), nullptr);
+  auto* level = h.stateAs<play::PlayState>();
   h.tapKey(SPACE);
   h.step();
   EXPECT_EQ(level->subState(), nullptr);
