@@ -8,24 +8,13 @@
 
 #include "engine/pathfinder_data.hpp"
 #include "engine/tilemap.hpp"
+#include "support/grid_map.hpp"
 
 namespace {
 
 using engine::DiagonalPathfinder;
 using engine::PathfinderData;
 using engine::Tilemap;
-
-std::unique_ptr<Tilemap> mapOf(const std::vector<std::string>& rows) {
-  std::vector<std::vector<int>> matrix;
-  for (const auto& r : rows) {
-    std::vector<int> line;
-    for (char c : r) line.push_back(c == '#' ? 1 : 0);
-    matrix.push_back(line);
-  }
-  auto map = std::make_unique<Tilemap>();
-  map->loadMapFrom2DArray(matrix, "", 64, 64, 0, 0, 1);
-  return map;
-}
 
 TEST(DiagonalPathfinderTest, NeighbourOrders) {
   // 5 x 4 map; index = row x 5 + column.
@@ -54,7 +43,7 @@ TEST(DiagonalPathfinderTest, NeighbourOrders) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "policy " << c.policy << " from " << c.from);
-    auto map = mapOf(c.rows);
+    auto map = mapFromRows(c.rows);
     DiagonalPathfinder finder(c.policy);
     PathfinderData data(map.get(), c.from, 0);
     std::vector<int> out{99};
@@ -64,7 +53,7 @@ TEST(DiagonalPathfinderTest, NeighbourOrders) {
 }
 
 TEST(DiagonalPathfinderTest, ExcludedCellsAreNotOfferedAndBlockTheirDiagonals) {
-  auto map = mapOf({".....", ".....", ".....", "....."});
+  auto map = mapFromRows({".....", ".....", ".....", "....."});
   DiagonalPathfinder finder(engine::DIAGONALS);
   PathfinderData data(map.get(), 7, 0);
   data.exclude(2);  // up
@@ -74,7 +63,7 @@ TEST(DiagonalPathfinderTest, ExcludedCellsAreNotOfferedAndBlockTheirDiagonals) {
 }
 
 TEST(DiagonalPathfinderTest, StepCosts) {
-  auto map = mapOf({".....", ".....", "....."});
+  auto map = mapFromRows({".....", ".....", "....."});
   const int w = 5;
   struct Case {
     int policy, from, to, cost;
@@ -92,7 +81,7 @@ TEST(DiagonalPathfinderTest, StepCosts) {
 }
 
 TEST(DiagonalPathfinderTest, InBoundDirections) {
-  auto map = mapOf({"...", "...", "..."});
+  auto map = mapFromRows({"...", "...", "..."});
   DiagonalPathfinder finder;
   PathfinderData data(map.get(), 0, 1);
   namespace dir = engine::dir;
@@ -103,7 +92,7 @@ TEST(DiagonalPathfinderTest, InBoundDirections) {
 }
 
 TEST(DiagonalPathfinderTest, DiagonalStepsCountByPolicy) {
-  auto map = mapOf({"...", "...", "..."});
+  auto map = mapFromRows({"...", "...", "..."});
   struct Case {
     int policy, cornerDistance;
     std::size_t points;

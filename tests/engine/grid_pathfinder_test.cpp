@@ -11,6 +11,7 @@
 #include "engine/diagonal_pathfinder.hpp"
 #include "engine/pathfinder_data.hpp"
 #include "engine/tilemap.hpp"
+#include "support/grid_map.hpp"
 
 namespace {
 
@@ -20,19 +21,6 @@ using engine::PathSimplifier;
 using engine::Point;
 using engine::Tilemap;
 using Cells = std::vector<std::pair<int, int>>;
-
-// Rows of '.' (floor) and '#' (wall); 64-pixel cells.
-std::unique_ptr<Tilemap> mapOf(const std::vector<std::string>& rows) {
-  std::vector<std::vector<int>> matrix;
-  for (const auto& r : rows) {
-    std::vector<int> line;
-    for (char c : r) line.push_back(c == '#' ? 1 : 0);
-    matrix.push_back(line);
-  }
-  auto map = std::make_unique<Tilemap>();
-  map->loadMapFrom2DArray(matrix, "", 64, 64, 0, 0, 1);
-  return map;
-}
 
 Point centre(int c, int r) {
   return {c * 64 + 32.0, r * 64 + 32.0};
@@ -72,13 +60,13 @@ TEST(GridPathfinderTest, RoutesOfTheWorkedCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "(" << c.c0 << "," << c.r0 << ") to (" << c.c1 << "," << c.r1 << ")");
-    auto map = mapOf(c.rows);
+    auto map = mapFromRows(c.rows);
     EXPECT_EQ(routeCells(*map, c.c0, c.r0, c.c1, c.r1), c.cells);
   }
 }
 
 TEST(GridPathfinderTest, ExactEndsAndLineSimplification) {
-  auto map = mapOf({"...", "...", "..."});
+  auto map = mapFromRows({"...", "...", "..."});
   DiagonalPathfinder finder;
   struct Case {
     Point start, end;
@@ -113,7 +101,7 @@ TEST(GridPathfinderTest, ExactEndsAndLineSimplification) {
 }
 
 TEST(GridPathfinderTest, EndsOffTheMapFindNothing) {
-  auto map = mapOf({"...", "...", "..."});
+  auto map = mapFromRows({"...", "...", "..."});
   DiagonalPathfinder finder;
   // One pixel right of the last column, and left of the first.
   EXPECT_FALSE(finder.findPath(*map, centre(0, 0), {192, 32}).has_value());
@@ -123,7 +111,7 @@ TEST(GridPathfinderTest, EndsOffTheMapFindNothing) {
 
 TEST(GridPathfinderTest, RaySimplifiersKeepCornersAroundWalls) {
   // An L around a wall block: only the corner cell sees both ends.
-  auto map = mapOf({"...", "##.", "##."});
+  auto map = mapFromRows({"...", "##.", "##."});
   DiagonalPathfinder finder;
   const PathSimplifier kinds[] = {PathSimplifier::RAY, PathSimplifier::RAY_STEP(4),
                                   PathSimplifier::RAY_BOX(32, 32)};
@@ -136,7 +124,7 @@ TEST(GridPathfinderTest, RaySimplifiersKeepCornersAroundWalls) {
     EXPECT_DOUBLE_EQ((*points)[1].y, centre(2, 0).y);
   }
   // A box as wide as a cell scrapes the wall where a thin ray passes.
-  auto wide = mapOf({"....", "...#", "...."});
+  auto wide = mapFromRows({"....", "...#", "...."});
   const auto thin = finder.findPath(*wide, centre(0, 0), centre(3, 2), PathSimplifier::RAY);
   const auto box = finder.findPath(*wide, centre(0, 0), centre(3, 2), PathSimplifier::RAY_BOX(64, 64));
   ASSERT_TRUE(thin && box);
@@ -144,7 +132,7 @@ TEST(GridPathfinderTest, RaySimplifiersKeepCornersAroundWalls) {
 }
 
 TEST(GridPathfinderTest, CustomSimplifierGivesThePath) {
-  auto map = mapOf({"...", "...", "..."});
+  auto map = mapFromRows({"...", "...", "..."});
   DiagonalPathfinder finder;
   int calls = 0;
   const auto custom = PathSimplifier::CUSTOM([&](PathfinderData& data, std::vector<Point>& points) {
@@ -160,7 +148,7 @@ TEST(GridPathfinderTest, CustomSimplifierGivesThePath) {
 }
 
 TEST(GridPathfinderTest, DataAndIndices) {
-  auto map = mapOf({"...", "...", "..."});
+  auto map = mapFromRows({"...", "...", "..."});
   PathfinderData data(map.get(), 4, 8);
   EXPECT_EQ(data.distance(4), 0);
   EXPECT_EQ(data.distance(0), -1);
@@ -193,7 +181,7 @@ TEST(GridPathfinderTest, DataAndIndices) {
 
 TEST(GridPathfinderTest, BareFinderHasNoNeighbourRule) {
   struct Bare : engine::GridPathfinder {};
-  auto map = mapOf({".."});
+  auto map = mapFromRows({".."});
   Bare bare;
   PathfinderData data(map.get(), 0, 1);
   std::vector<int> out;
@@ -208,7 +196,7 @@ TEST(GridPathfinderTest, WalledOffEndFloodsNoFurtherThanItsPocket) {
   rows[5][11] = '#';
   rows[4][10] = '#';
   rows[6][10] = '#';
-  auto map = mapOf(rows);
+  auto map = mapFromRows(rows);
   DiagonalPathfinder finder;
   PathfinderData data(map.get(), 5 * 200 + 5, 5 * 200 + 10);
   finder.compute(data);

@@ -11,6 +11,7 @@
 #include "engine/camera.hpp"
 #include "engine/game.hpp"
 #include "engine/renderer.hpp"
+#include "support/grid_map.hpp"
 #include "support/harness.hpp"
 
 namespace {
@@ -26,19 +27,6 @@ std::unique_ptr<Tilemap> numbered(double x = 0, double y = 0) {
   map->loadMapFromArray({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0}, 4, 3, "", 64, 64, 0, 0, 1);
   map->x = x;
   map->y = y;
-  return map;
-}
-
-// Rows of '.' (floor, 0) and '#' (wall, 1); value 1 and up collide.
-std::unique_ptr<Tilemap> fromRows(const std::vector<std::string>& rows) {
-  std::vector<std::vector<int>> matrix;
-  for (const auto& r : rows) {
-    std::vector<int> line;
-    for (char c : r) line.push_back(c == '#' ? 1 : 0);
-    matrix.push_back(line);
-  }
-  auto map = std::make_unique<Tilemap>();
-  map->loadMapFrom2DArray(matrix, "", 64, 64, 0, 0, 1);
   return map;
 }
 
@@ -73,7 +61,7 @@ TEST(TilemapTest, SetTileWritesTheEntryGetTileReads) {
 }
 
 TEST(TilemapTest, SetTileIsSeenByCollisionAtOnce) {
-  auto map = fromRows({"..", ".#"});
+  auto map = mapFromRows({"..", ".#"});
   EXPECT_TRUE(map->isSolidIndex(3));
   map->setTile(1, 1, 0);
   EXPECT_FALSE(map->isSolidIndex(3));
@@ -157,7 +145,7 @@ class TilemapRayTest : public ::testing::TestWithParam<RayCase> {};
 // . . . .
 // # . . .
 TEST_P(TilemapRayTest, RayIsClearUnlessTheSegmentCrossesAWall) {
-  const auto map = fromRows({"..#.", "....", "#..."});
+  const auto map = mapFromRows({"..#.", "....", "#..."});
   const RayCase& c = GetParam();
   Point hit{-1, -1};
   EXPECT_EQ(map->ray(c.from, c.to, &hit), c.clear);
@@ -178,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TilemapTest, RayStepLooksAtCeilLengthOverStepPointsFromTheStart) {
-  const auto map = fromRows({".#.."});
+  const auto map = mapFromRows({".#.."});
   // Two cells apart with the wall between: points at x 32 and 96; 96 is in the wall.
   Point hit;
   EXPECT_FALSE(map->rayStep({32, 32}, {160, 32}, &hit));
@@ -191,7 +179,7 @@ TEST(TilemapTest, RayStepLooksAtCeilLengthOverStepPointsFromTheStart) {
   // 200 px at 32 px: seven points, 28.57 px apart; the third (x 89.1) is in the wall.
   EXPECT_FALSE(map->rayStep({32, 32}, {232, 32}, &hit, 2));
   EXPECT_NEAR(hit.x, 32 + 2 * 200.0 / 7, 1e-9);
-  EXPECT_TRUE(fromRows({"...."})->rayStep({10, 10}, {250, 50}, nullptr, 0));  // bad resolution: 1
+  EXPECT_TRUE(mapFromRows({"...."})->rayStep({10, 10}, {250, 50}, nullptr, 0));  // bad resolution: 1
 }
 
 // Drawing goes through the real renderer.

@@ -3,16 +3,13 @@
 // then SIGTERM. A second start must find the progress on disk, byte for byte, and carry it on.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,53 +17,21 @@
 #include "engine/record.hpp"
 #include "engine/serializer.hpp"
 #include "shell/game.hpp"
+#include "support/process.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int BOUND_MS = 60'000;
+using process::BOUND_MS;
+using process::readFile;
+using process::sleepMs;
+using process::spawn;
+using process::waitExit;
 
 // X keysyms of the keys the game reads.
 constexpr unsigned long XK_RETURN = 0xff0d, XK_ESCAPE = 0xff1b, XK_LEFT = 0xff51, XK_UP = 0xff52,
                         XK_RIGHT = 0xff53, XK_DOWN = 0xff54, XK_CONTROL_L = 0xffe3;
-
-void sleepMs(int ms) {
-  poll(nullptr, 0, ms);
-}
-
-std::optional<std::string> readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-pid_t spawn(const std::vector<std::string>& argv,
-            const std::vector<std::pair<std::string, std::string>>& env) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-int waitExit(pid_t pid) {
-  for (int waited = 0; waited < BOUND_MS; waited += 20) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    sleepMs(20);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return -1;
-}
 
 // Key presses through the X test extension, loaded at run time (only the client libraries are needed).
 class XKeys {
@@ -134,12 +99,9 @@ class XvfbProgressTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("pobi-progress-" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    display_ = ":" + std::to_string(500 + getpid() % 400);
-    server_ = spawn({"Xvfb", display_, "-screen", "0", "1280x720x24", "-nolisten", "tcp"}, {});
-    ASSERT_GT(server_, 0);
-    const fs::path socket = "/tmp/.X11-unix/X" + display_.substr(1);
-    for (int waited = 0; waited < BOUND_MS && !fs::exists(socket); waited += 20) sleepMs(20);
-    ASSERT_TRUE(fs::exists(socket));
+    server_ = process::startXvfb(500 + getpid() % 400);
+    ASSERT_GT(server_.pid, 0);
+    display_ = server_.display;
     if (!keys_.open(display_)) GTEST_SKIP() << "the X test extension's client library is not available";
   }
 
@@ -149,10 +111,7 @@ class XvfbProgressTest : public ::testing::Test {
       waitpid(game_, nullptr, 0);
     }
     keys_.close();
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      waitExit(server_);
-    }
+    process::stopXvfb(server_);
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
@@ -209,7 +168,7 @@ class XvfbProgressTest : public ::testing::Test {
 
   fs::path dir_;
   std::string display_;
-  pid_t server_ = 0;
+  process::XServer server_;
   pid_t game_ = 0;
   XKeys keys_;
 };

@@ -14,6 +14,7 @@
 #include "play/chest.hpp"
 #include "play/enemy.hpp"
 #include "play/explosion.hpp"
+#include "play/level_fixture.hpp"
 #include "play/play_state.hpp"
 #include "play/pobi.hpp"
 #include "shell/game.hpp"
@@ -23,24 +24,12 @@ namespace {
 
 using play::Enemy;
 
-class EnemyLevelTest : public ::testing::Test {
+class EnemyLevelTest : public LevelFixture {
  protected:
   void SetUp() override {
-    Game::load();
+    LevelFixture::SetUp();
     Game::data->set("lives", engine::Value(9));
-    h.game().switchState(std::make_unique<play::PlayState>(1, nullptr));
-    ASSERT_TRUE(h.stepUntil([&] { return h.stateAs<play::PlayState>() != nullptr; }, 60));
-    level = h.stateAs<play::PlayState>();
-    ASSERT_TRUE(h.stepUntil([&] { return level->subState() == nullptr; }, 60));
-    pobi = level->pobi;
-    col = pobi->cellX;
-    row = pobi->cellY;
-    level->chestGroup->forEachAlive([](play::Chest* c) { c->kill(); });
-    level->enemyGroup->forEachAlive([](Enemy* e) { e->kill(); });
-    // Only the enemies a test places, unless it asks for more.
-    level->enemyQty = 0;
-    for (int r = row - 5; r <= row + 5; ++r)
-      for (int c = col - 5; c <= col + 5; ++c) level->walls->setTile(c, r, 0);
+    openLevel(5);
   }
 
   Enemy* placeEnemy(int dc, int dr) {
@@ -56,12 +45,6 @@ class EnemyLevelTest : public ::testing::Test {
     });
     return found;
   }
-
-  Harness h;
-  play::PlayState* level = nullptr;
-  play::Pobi* pobi = nullptr;
-  int col = 0;
-  int row = 0;
 };
 
 TEST_F(EnemyLevelTest, SpotsPobiWalksBesideHimBombsAndRuns) {

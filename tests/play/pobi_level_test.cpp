@@ -11,6 +11,7 @@
 #include "play/enemy.hpp"
 #include "play/explosion.hpp"
 #include "play/gem.hpp"
+#include "play/level_fixture.hpp"
 #include "play/play_state.hpp"
 #include "play/pobi.hpp"
 #include "shell/game.hpp"
@@ -20,25 +21,12 @@ namespace {
 
 namespace dir = engine::dir;
 
-class PobiLevelTest : public ::testing::Test {
+class PobiLevelTest : public LevelFixture {
  protected:
   void SetUp() override {
-    Game::load();
+    LevelFixture::SetUp();
     Game::data->set("dice", engine::Value(0));
-    h.game().switchState(std::make_unique<play::PlayState>(1, nullptr));
-    ASSERT_TRUE(h.stepUntil([&] { return h.stateAs<play::PlayState>() != nullptr; }, 60));
-    level = h.stateAs<play::PlayState>();
-    ASSERT_TRUE(h.stepUntil([&] { return level->subState() == nullptr; }, 60));
-    pobi = level->pobi;
-    col = pobi->cellX;
-    row = pobi->cellY;
-    level->chestGroup->forEachAlive([](play::Chest* c) { c->kill(); });
-    // No enemies: these tests are about Pobi alone.
-    level->enemyQty = 0;
-    level->enemyGroup->forEachAlive([](play::Enemy* e) { e->kill(); });
-    // A room of floor around the player, so each test draws its own walls.
-    for (int r = row - 3; r <= row + 3; ++r)
-      for (int c = col - 3; c <= col + 3; ++c) level->walls->setTile(c, r, 0);
+    openLevel(3);
   }
   void setTile(int dc, int dr, int value) { level->walls->setTile(col + dc, row + dr, value); }
   int tile(int dc, int dr) const { return level->walls->getTile(col + dc, row + dr); }
@@ -51,12 +39,6 @@ class PobiLevelTest : public ::testing::Test {
     b->start(u, towards, player);
     return b;
   }
-
-  Harness h;
-  play::PlayState* level = nullptr;
-  play::Pobi* pobi = nullptr;
-  int col = 0;
-  int row = 0;
 };
 
 TEST_F(PobiLevelTest, RoadOfOneBomb) {

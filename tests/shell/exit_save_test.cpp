@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "support/process.hpp"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -25,13 +27,7 @@ namespace {
 
 constexpr int WAIT_BOUND_MS = 60'000;
 
-std::optional<std::string> readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using process::readFile;
 
 class ProgramRun {
  protected:

@@ -20,6 +20,7 @@
 #include "shell/game.hpp"
 #include "shell/settings_sub_state.hpp"
 #include "support/harness.hpp"
+#include "support/process.hpp"
 
 namespace fs = std::filesystem;
 
@@ -27,13 +28,7 @@ namespace {
 
 constexpr const char* SAVED = "oy7:slotOneoy4:dicei12gg";
 
-std::optional<std::string> readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using process::readFile;
 
 class QuitTest : public ::testing::Test {
  protected:

@@ -11,6 +11,7 @@
 #include "engine/keyboard.hpp"
 #include "engine/slider.hpp"
 #include "engine/sound_system.hpp"
+#include "engine/state.hpp"
 #include "engine/text.hpp"
 #include "engine/transition.hpp"
 #include "hub/hub_state.hpp"
@@ -42,18 +43,23 @@ std::vector<std::string> labels(const SettingsSubState& s) {
   return out;
 }
 
+// Presses and lets go of `key`, a step each; the overlay it opened on `below`, or null.
+SettingsSubState* pressForOverlay(Harness& h, int key, engine::State* below) {
+  h.input().keyDown(key);
+  h.step();
+  auto* settings = dynamic_cast<SettingsSubState*>(below->subState());
+  h.input().keyUp(key);
+  h.step();
+  return settings;
+}
+
 // The title's Menu button through the keyboard: the cursor moves to Menu and acts on it.
 SettingsSubState* openFromTitle(Harness& h) {
   auto* title = h.stateAs<TitleState>();
   if (!title) return nullptr;
   h.step(2);
   h.tapKey(DOWN);
-  h.input().keyDown(SPACE);
-  h.step();
-  auto* settings = dynamic_cast<SettingsSubState*>(title->subState());
-  h.input().keyUp(SPACE);
-  h.step();
-  return settings;
+  return pressForOverlay(h, SPACE, title);
 }
 
 // A cave past its fade-in.
@@ -69,12 +75,13 @@ play::PlayState* enterCave(Harness& h) {
 
 // Escape in the cave: the overlay opens (and first updates) in the step of the press.
 SettingsSubState* openInCave(Harness& h, play::PlayState* level) {
-  h.input().keyDown(ESCAPE);
-  h.step();
-  auto* settings = dynamic_cast<SettingsSubState*>(level->subState());
-  h.input().keyUp(ESCAPE);
-  h.step();
-  return settings;
+  return pressForOverlay(h, ESCAPE, level);
+}
+
+// A cave with the pause overlay open over it; null when either did not come up.
+SettingsSubState* pauseInCave(Harness& h) {
+  play::PlayState* level = enterCave(h);
+  return level ? openInCave(h, level) : nullptr;
 }
 
 TEST(SettingsLayoutTest, ButtonColumnWithAndWithoutRestart) {
@@ -163,9 +170,7 @@ TEST(SettingsMenuTest, MenuActionClosesOnlyAfterTheCooldown) {
 
 TEST(SettingsMenuTest, CursorLinksRunDownTheColumnToTheSlider) {
   Harness h;
-  play::PlayState* level = enterCave(h);
-  ASSERT_NE(level, nullptr);
-  SettingsSubState* s = openInCave(h, level);
+  SettingsSubState* s = pauseInCave(h);
   ASSERT_NE(s, nullptr);
   h.step();
   // Continue, Restart, Fullscreen, Credits, Quit, then the slider.
@@ -244,14 +249,7 @@ TEST(SettingsMenuTest, FullscreenTogglesTheWindowAndBack) {
 TEST(SettingsMenuTest, QuitAsksForExitCodeZeroWhateverIsBelow) {
   for (bool inCave : {false, true}) {
     Harness h;
-    SettingsSubState* s = nullptr;
-    if (inCave) {
-      play::PlayState* level = enterCave(h);
-      ASSERT_NE(level, nullptr);
-      s = openInCave(h, level);
-    } else {
-      s = openFromTitle(h);
-    }
+    SettingsSubState* s = inCave ? pauseInCave(h) : openFromTitle(h);
     ASSERT_NE(s, nullptr);
     s->menu->focus = static_cast<int>(s->buttons.size()) - 1;
     EXPECT_FALSE(h.quitCode().has_value());
@@ -262,10 +260,8 @@ TEST(SettingsMenuTest, QuitAsksForExitCodeZeroWhateverIsBelow) {
 
 TEST(SettingsMenuTest, RestartInACaveLeavesItThroughTheFade) {
   Harness h;
-  play::PlayState* level = enterCave(h);
-  ASSERT_NE(level, nullptr);
-  SettingsSubState* s = openInCave(h, level);
-  ASSERT_NE(s, nullptr);
+  ASSERT_NE(pauseInCave(h), nullptr);
+  auto* level = h.stateAs<play::PlayState>();
   h.tapKey(DOWN);
   h.input().keyDown(SPACE);
   h.step();
@@ -280,9 +276,8 @@ TEST(SettingsMenuTest, RestartInACaveLeavesItThroughTheFade) {
 
 TEST(SettingsMenuTest, ContinueInACaveResumesIt) {
   Harness h;
-  play::PlayState* level = enterCave(h);
-  ASSERT_NE(level, nullptr);
-  ASSERT_NE(openInCave(h, level), nullptr);
+  ASSERT_NE(pauseInCave(h), nullptr);
+  auto* level = h.stateAs<play::PlayState>();
   h.tapKey(SPACE);
   h.step();
   EXPECT_EQ(level->subState(), nullptr);

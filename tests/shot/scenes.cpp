@@ -49,11 +49,16 @@ void openShop(Harness& h, int dice) {
   h.step(20);
 }
 
+// Level `number`, left to run for `steps` steps; null when it did not come up.
+play::PlayState* startLevel(Harness& h, int number, int steps) {
+  h.game().switchState(std::make_unique<play::PlayState>(number));
+  h.step(steps);
+  return h.stateAs<play::PlayState>();
+}
+
 // Level 5 with Pobi standing just left of Velka; null when the level did not come up.
 play::Velka* meetVelka(Harness& h) {
-  h.game().switchState(std::make_unique<play::PlayState>(5));
-  h.step(30);
-  auto* level = h.stateAs<play::PlayState>();
+  auto* level = startLevel(h, 5, 30);
   if (!level) return nullptr;
   auto* velka = dynamic_cast<play::Velka*>(level->exit);
   if (!velka) return nullptr;
@@ -65,6 +70,17 @@ play::Velka* meetVelka(Harness& h) {
 // Presses the action key until the talk shows the line with that index.
 void talkToLine(Harness& h, const chat::AbstractCutsceneSubState& talk, int index) {
   for (int i = 0; i < 100 && talk.currentLineIndex < index; ++i) h.tapKey(engine::Key::SPACE);
+}
+
+// A fresh cutscene of type T talked forward to line `index`, then left to run for `steps` steps.
+template <class T>
+void cutsceneAtLine(Harness& h, int index, int steps) {
+  h.game().switchState(std::make_unique<T>());
+  h.step(2);
+  auto* scene = h.stateAs<T>();
+  if (!scene) return;
+  talkToLine(h, *scene, index);
+  h.step(steps);
 }
 
 }  // namespace
@@ -79,12 +95,7 @@ const std::map<std::string, Scene>& shotScenes() {
           h.tapKey(engine::Key::DOWN);
           h.step(10);
         }}},
-      {"level",
-       {"level 1 one second after it starts",
-        [](Harness& h) {
-          h.game().switchState(std::make_unique<play::PlayState>(1));
-          h.step(60);
-        }}},
+      {"level", {"level 1 one second after it starts", [](Harness& h) { startLevel(h, 1, 60); }}},
       {"level-transition",
        {"the level-transition screen to level 1 with its texts at rest",
         [](Harness& h) {
@@ -94,9 +105,7 @@ const std::map<std::string, Scene>& shotScenes() {
       {"blast",
        {"a power 2 bomb going off beside rock, hard rock and dice rock",
         [](Harness& h) {
-          h.game().switchState(std::make_unique<play::PlayState>(1));
-          h.step(30);
-          auto* level = h.stateAs<play::PlayState>();
+          auto* level = startLevel(h, 1, 30);
           if (!level) return;
           const int c = level->pobi->cellX, r = level->pobi->cellY;
           level->walls->setTile(c + 2, r, 1);
@@ -109,9 +118,7 @@ const std::map<std::string, Scene>& shotScenes() {
       {"enemies",
        {"level 1 with two enemies in view, one chasing Pobi and one wandering",
         [](Harness& h) {
-          h.game().switchState(std::make_unique<play::PlayState>(1));
-          h.step(30);
-          auto* level = h.stateAs<play::PlayState>();
+          auto* level = startLevel(h, 1, 30);
           if (!level) return;
           const int c = level->pobi->cellX, r = level->pobi->cellY;
           for (int y = r - 4; y <= r + 4; ++y)
@@ -127,9 +134,7 @@ const std::map<std::string, Scene>& shotScenes() {
       {"upgrade-overlay",
        {"the upgrade overlay over level 1 with its OK button shown",
         [](Harness& h) {
-          h.game().switchState(std::make_unique<play::PlayState>(1));
-          h.step(30);
-          auto* level = h.stateAs<play::PlayState>();
+          auto* level = startLevel(h, 1, 30);
           if (!level) return;
           level->openSubState(std::make_unique<play::UpgradeSubState>(level->upgrades));
           h.step(50);
@@ -137,8 +142,7 @@ const std::map<std::string, Scene>& shotScenes() {
       {"settings-cave",
        {"the pause overlay over level 1, opened with Escape, with Restart",
         [](Harness& h) {
-          h.game().switchState(std::make_unique<play::PlayState>(1));
-          h.step(30);
+          startLevel(h, 1, 30);
           h.tapKey(engine::Key::ESCAPE);
           h.step(10);
         }}},
@@ -156,43 +160,20 @@ const std::map<std::string, Scene>& shotScenes() {
       {"game-over",
        {"the game-over overlay over level 1 with Restart shown",
         [](Harness& h) {
-          h.game().switchState(std::make_unique<play::PlayState>(1));
-          h.step(30);
-          auto* level = h.stateAs<play::PlayState>();
+          auto* level = startLevel(h, 1, 30);
           if (!level) return;
           level->pobi->hurt(level->pobi->health);
           h.step(50);
         }}},
       {"opening",
        {"the opening scene as Lirrel slides in, the eyelids open",
-        [](Harness& h) {
-          h.game().switchState(std::make_unique<chat::OpeningCutscene>());
-          h.step(2);
-          auto* scene = h.stateAs<chat::OpeningCutscene>();
-          if (!scene) return;
-          talkToLine(h, *scene, 3);
-          h.step(12);
-        }}},
+        [](Harness& h) { cutsceneAtLine<chat::OpeningCutscene>(h, 3, 12); }}},
       {"opening-eyes",
        {"the opening scene with the eyelids most of the way open",
-        [](Harness& h) {
-          h.game().switchState(std::make_unique<chat::OpeningCutscene>());
-          h.step(2);
-          auto* scene = h.stateAs<chat::OpeningCutscene>();
-          if (!scene) return;
-          talkToLine(h, *scene, 1);
-          h.step(100);
-        }}},
+        [](Harness& h) { cutsceneAtLine<chat::OpeningCutscene>(h, 1, 100); }}},
       {"ending",
        {"the ending scene typing \"The End\"",
-        [](Harness& h) {
-          h.game().switchState(std::make_unique<chat::EndingCutscene>());
-          h.step(2);
-          auto* scene = h.stateAs<chat::EndingCutscene>();
-          if (!scene) return;
-          talkToLine(h, *scene, 2);
-          h.step(4);
-        }}},
+        [](Harness& h) { cutsceneAtLine<chat::EndingCutscene>(h, 2, 4); }}},
       {"velka",
        {"Velka on level 5 with Pobi beside her and her callout up", [](Harness& h) { meetVelka(h); }}},
       {"portrait-talk",

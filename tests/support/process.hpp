@@ -1,0 +1,44 @@
+#pragma once
+
+// Child processes for the tests that run the real program: start one, wait for its exit code within a
+// bound, start an X server, read back what it wrote.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace process {
+
+constexpr int BOUND_MS = 60'000;
+
+void sleepMs(int ms);
+
+// The whole file, or nothing when it cannot be opened.
+std::optional<std::string> readFile(const std::filesystem::path& path);
+
+// Runs argv[0] from PATH with the given variables added to the environment; the child's id, or -1.
+pid_t spawn(const std::vector<std::string>& argv,
+            const std::vector<std::pair<std::string, std::string>>& env = {});
+
+// Waits for the child at most boundMs; its exit status, or -1 when it was killed by a signal or had to
+// be killed here.
+int waitExit(pid_t pid, int boundMs = BOUND_MS);
+
+// A running Xvfb: its process and the display name to connect to (":N").
+struct XServer {
+  pid_t pid = 0;
+  std::string display;
+};
+
+// Starts Xvfb on the first display from `firstDisplay` on that nobody holds, and waits until its socket
+// is there. pid stays 0 when no server came up.
+XServer startXvfb(int firstDisplay);
+
+// Ends the server and waits for it.
+void stopXvfb(XServer& server);
+
+}  // namespace process
