@@ -21,7 +21,7 @@ constexpr Row ROWS[] = {
     {"Featuring Kestrin Pobira", 2},
     {"Music (cave) by Tundlewick Studios", 2},
     {"'Plain Loafer' by Orwin Castell (orwincastell.example)", 1},
-    {"Built with SDL2, SDL_image, SDL_mixer, SDL_ttf and PCRE2\nFonts: DejaVu Sans and Symbola", 1},
+    {"Built with SDL2, SDL_image, SDL_mixer, SDL_ttf and PCRE2\nFonts: Quicksand and Symbola", 1},
 };
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_F(CreditsTest, RowsStandBelowEachOtherWithTheirGaps) {
       {"Featuring Kestrin Pobira", 2, 1},
       {"Music (cave) by Tundlewick Studios", 2, 1},
       {"'Plain Loafer' by Orwin Castell (orwincastell.example)", 1, 1},
-      {"Built with SDL2, SDL_image, SDL_mixer, SDL_ttf and PCRE2\nFonts: DejaVu Sans and Symbola", 1, 2},
+      {"Built with SDL2, SDL_image, SDL_mixer, SDL_ttf and PCRE2\nFonts: Quicksand and Symbola", 1, 2},
   };
   ASSERT_EQ(c->rows.size(), std::size(rows));
   double bottom = 216;
