@@ -43,7 +43,7 @@ std::string ShopLine::priceLabel(int price) {
 
 void ShopLine::update(double elapsed) {
   engine::Group::update(elapsed);
-  const engine::Value dice = Game::data ? Game::data->get("dice") : engine::Value();
+  const engine::Value dice = Game::get("dice");
   const bool pays = !dice.isNull() && price >= 1 && price <= dice.toFloat();
   button->alpha = pays ? 1.0 : DIMMED;
 }

@@ -18,14 +18,10 @@ namespace hub {
 
 namespace {
 
-engine::Value recordValue(const char* key) {
-  return Game::data ? Game::data->get(key) : engine::Value();
-}
-
 // Walking treats a record without a speed as the normal speed, so the shop does too: counting
 // it as 0 would offer four steps and make the first purchase slow Pobi down.
 double currentSpeed() {
-  const engine::Value speed = recordValue("speed");
+  const engine::Value speed = Game::get("speed");
   return speed.isNull() ? 1.0 : speed.toFloat();
 }
 
@@ -81,18 +77,18 @@ std::vector<std::unique_ptr<ShopLine>> ShopSubState::makeItemLines() {
   std::vector<std::unique_ptr<ShopLine>> rows;
   rows.push_back(std::make_unique<ShopLine>(
       "assets/images/shop_life.png", "Extra Life", LIFE_PRICE,
-      [] { store("lives", engine::Value(recordValue("lives").toFloat() + 1.0)); },
-      stockCount(MAX_LIVES - static_cast<double>(recordValue("lives").toInt())), 1));
+      [] { store("lives", engine::Value(Game::get("lives").toFloat() + 1.0)); },
+      stockCount(MAX_LIVES - static_cast<double>(Game::get("lives").toInt())), 1));
   rows.push_back(std::make_unique<ShopLine>(
       "assets/images/shop_speed.png", "Move Speed", SPEED_PRICE,
       [] { store("speed", engine::Value(currentSpeed() + SPEED_STEP)); },
       stockCount(std::floor((MAX_SPEED - speed) / SPEED_STEP + 0.5)), 2));
   rows.push_back(std::make_unique<ShopLine>(
       "assets/images/shop_compass.png", "Compass", COMPASS_PRICE,
-      [] { store("compass", engine::Value(true)); }, recordValue("compass").toInt() != 0 ? 0 : 1, 3));
+      [] { store("compass", engine::Value(true)); }, Game::get("compass").toInt() != 0 ? 0 : 1, 3));
   rows.push_back(std::make_unique<ShopLine>(
       "assets/images/shop_ring.png", "Promise Ring", RING_PRICE, [] { store("ring", engine::Value(true)); },
-      recordValue("ring").toInt() != 0 ? 0 : 1, 4));
+      Game::get("ring").toInt() != 0 ? 0 : 1, 4));
   return rows;
 }
 
@@ -113,7 +109,7 @@ void ShopSubState::create() {
   dice->scrollFactor = {0, 0};
   dice->setPosition(w - dice->width - 20, 20);
 
-  diceQty = make<engine::Text>(0, 0, w * 0.5, diceText(recordValue("dice")), DICE_SIZE);
+  diceQty = make<engine::Text>(0, 0, w * 0.5, diceText(Game::get("dice")), DICE_SIZE);
   diceQty->setAlignment(engine::TextAlign::RIGHT);
   diceQty->scrollFactor = {0, 0};
   diceQty->setPosition(dice->x - diceQty->width - 10, 20);
@@ -144,7 +140,7 @@ void ShopSubState::create() {
 
 void ShopSubState::update(double elapsed) {
   engine::SubState::update(elapsed);
-  if (diceQty) diceQty->setText(diceText(recordValue("dice")));
+  if (diceQty) diceQty->setText(diceText(Game::get("dice")));
 }
 
 void ShopSubState::onContinue() {

@@ -258,7 +258,7 @@ void PlayState::update(double elapsed) {
   if (Ctrl::menu && Ctrl::menu->triggered && !subStateRequestPending())
     openSubState(std::make_unique<SettingsSubState>(true));
 
-  const int dice = Game::data ? Game::data->get("dice").toInt() : 0;
+  const int dice = Game::get("dice").toInt();
   hud->setValues(static_cast<int>(std::floor(pobi->health + 0.5)), dice);
 
   characterGroup->sort(engine::Object::compareByY);

@@ -35,6 +35,10 @@ void Game::load() {
   }
 }
 
+Value Game::get(const char* key) {
+  return data ? data->get(key) : Value();
+}
+
 void Game::migrateData(Record& record) {
   const Value version = record.get("version");
   if (version.isNull() || version.toFloat() < VERSION) {

@@ -21,6 +21,8 @@ class Game {
   static bool save();
   // A new record: eleven keys in their save order.
   static std::shared_ptr<engine::Record> newRecord();
+  // One key of the saved record; null before the first load() or when the key is absent.
+  static engine::Value get(const char* key);
 
   static constexpr const char* SLOT_KEY = "slotOne";
   static constexpr int VERSION = 2;
