@@ -7,7 +7,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,7 +43,7 @@ Uint32 blendPixel(Uint32 s, Uint32 d) {
   return out | ((a + ((dx * (255 - a)) >> 8)) << 24);
 }
 
-void blendRow(const Uint32* in, Uint32* out, int count) {
+void blendRowPortable(const Uint32* in, Uint32* out, int count) {
   int i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
@@ -81,6 +85,92 @@ void blendRow(const Uint32* in, Uint32* out, int count) {
   }
 #endif
   for (; i < count; ++i) out[i] = blendPixel(in[i], out[i]);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define POBI_BLEND_AVX2 1
+// Four pixels widened to 16-bit lanes (picture, frame, alpha in every lane of
+// its pixel), mixed by the colour rule, the frame's spare byte by its own.
+__attribute__((target("avx2"))) inline __m256i mixAvx2(__m256i pw, __m256i dw, __m256i aw) {
+  const __m256i colour =
+      _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(dw, _mm256_sub_epi16(_mm256_set1_epi16(256), aw)),
+                                         _mm256_mullo_epi16(pw, aw)),
+                        8);
+  const __m256i spare = _mm256_add_epi16(
+      aw, _mm256_srli_epi16(_mm256_mullo_epi16(dw, _mm256_sub_epi16(_mm256_set1_epi16(255), aw)), 8));
+  return _mm256_blendv_epi8(spare, colour, _mm256_set1_epi64x(0x0000FFFFFFFFFFFFll));
+}
+
+// The same blend eight pixels at a time, for processors that have AVX2.
+__attribute__((target("avx2"))) void blendRowAvx2(const Uint32* in, Uint32* out, int count) {
+  int i = 0;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i byteMask = _mm256_set1_epi32(0xFF);
+  // Bytes R G B A of the picture to B G R A, the frame's order.
+  const __m256i swapRedBlue = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0,
+                                               3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+  // From pixels widened to 16-bit lanes, each pixel's alpha into all four of its lanes.
+  const __m256i spreadAlpha = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7,
+                                               6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+    const __m256i alpha32 = _mm256_srli_epi32(s, 24);
+    const __m256i isClear = _mm256_cmpeq_epi32(alpha32, zero);
+    if (_mm256_movemask_epi8(isClear) == -1) continue;
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i));
+    const __m256i p = _mm256_shuffle_epi8(s, swapRedBlue);
+    const __m256i isOpaque = _mm256_cmpeq_epi32(alpha32, byteMask);
+    const __m256i pl = _mm256_unpacklo_epi8(p, zero), ph = _mm256_unpackhi_epi8(p, zero);
+    const __m256i dl = _mm256_unpacklo_epi8(d, zero), dh = _mm256_unpackhi_epi8(d, zero);
+    const __m256i al = _mm256_shuffle_epi8(pl, spreadAlpha), ah = _mm256_shuffle_epi8(ph, spreadAlpha);
+    __m256i r = _mm256_packus_epi16(mixAvx2(pl, dl, al), mixAvx2(ph, dh, ah));
+    r = _mm256_blendv_epi8(r, p, isOpaque);
+    r = _mm256_blendv_epi8(r, d, isClear);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), r);
+  }
+  if (i < count) blendRowPortable(in + i, out + i, count - i);
+}
+#endif
+
+// Blends a row of picture pixels over a row of the frame.
+void blendRow(const Uint32* in, Uint32* out, int count) {
+#if defined(POBI_BLEND_AVX2)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    blendRowAvx2(in, out, count);
+    return;
+  }
+#endif
+  blendRowPortable(in, out, count);
+}
+
+// The stretches of each row of a picture (bytes R, G, B, A) that are not
+// wholly see-through. Short see-through gaps stay inside a stretch: skipping
+// them would cost more than blending them.
+void findVisibleRuns(const SDL_Surface* surface, Texture& texture) {
+  constexpr int SHORTEST_GAP = 16;
+  texture.visibleRuns.clear();
+  texture.runStarts.assign(1, 0);
+  for (int y = 0; y < surface->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * surface->pitch);
+    const auto rowBegin = texture.visibleRuns.size();
+    for (int x = 0; x < surface->w;) {
+      if ((row[x] >> 24) == 0) {
+        ++x;
+        continue;
+      }
+      int end = x + 1;
+      while (end < surface->w && (row[end] >> 24) != 0) ++end;
+      if (texture.visibleRuns.size() > rowBegin && x - texture.visibleRuns.back().end < SHORTEST_GAP)
+        texture.visibleRuns.back().end = end;
+      else
+        texture.visibleRuns.push_back({x, end});
+      x = end;
+    }
+    texture.runStarts.push_back(static_cast<int>(texture.visibleRuns.size()));
+  }
+  texture.visibleRuns.shrink_to_fit();
 }
 
 #if defined(__SSE2__)
@@ -367,20 +457,32 @@ void Renderer::drawTexture(const Texture& texture, const DrawParams& p) {
   ++drawCalls_;
 }
 
-bool Renderer::blendInSoftware(const Texture& texture, int srcX, int srcY, int width, int height, float dstX,
-                               float dstY) {
-  if (!software_ || SDL_GetRenderTarget(renderer_) || SDL_RenderIsClipEnabled(renderer_)) return false;
+SDL_Surface* Renderer::softwareFrame(int& right, int& bottom) const {
+  if (!software_ || SDL_GetRenderTarget(renderer_) || SDL_RenderIsClipEnabled(renderer_)) return nullptr;
   float scaleX = 0, scaleY = 0;
   SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
   SDL_Rect viewport{};
   SDL_RenderGetViewport(renderer_, &viewport);
   SDL_Window* window = SDL_RenderGetWindow(renderer_);
-  if (scaleX != 1 || scaleY != 1 || viewport.x != 0 || viewport.y != 0 || !(window || frame_)) return false;
+  if (scaleX != 1 || scaleY != 1 || viewport.x != 0 || viewport.y != 0 || !(window || frame_)) return nullptr;
   SDL_Surface* frame = frame_ ? frame_ : SDL_GetWindowSurface(window);
-  if (!frame || !frame->format || frame->format->format != SDL_PIXELFORMAT_RGB888) return false;
+  if (!frame || !frame->format || frame->format->format != SDL_PIXELFORMAT_RGB888) return nullptr;
+  right = std::min(frame->w, viewport.w);
+  bottom = std::min(frame->h, viewport.h);
+  return frame;
+}
+
+bool Renderer::blendInSoftware(const Texture& texture, int srcX, int srcY, int width, int height, float dstX,
+                               float dstY) {
+  int right = 0, bottom = 0;
+  SDL_Surface* frame = softwareFrame(right, bottom);
+  if (!frame) return false;
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(texture.raw(), nullptr, &pixels, &pitch) != 0) return false;
+  int surfaceHeight = 0;
+  if (SDL_QueryTexture(texture.raw(), nullptr, nullptr, nullptr, &surfaceHeight) != 0 ||
+      SDL_LockTexture(texture.raw(), nullptr, &pixels, &pitch) != 0)
+    return false;
   // Everything queued so far lands first.
   SDL_RenderFlush(renderer_);
 
@@ -389,7 +491,6 @@ bool Renderer::blendInSoftware(const Texture& texture, int srcX, int srcY, int w
   int sx = srcX, sy = srcY, w = std::min(width, texture.width() - srcX),
       h = std::min(height, texture.height() - srcY);
   if (sx < 0 || sy < 0) w = h = 0;
-  const int right = std::min(frame->w, viewport.w), bottom = std::min(frame->h, viewport.h);
   if (x0 < 0) {
     sx -= x0;
     w += x0;
@@ -402,17 +503,100 @@ bool Renderer::blendInSoftware(const Texture& texture, int srcX, int srcY, int w
   }
   w = std::min(w, right - x0);
   h = std::min(h, bottom - y0);
+  const bool runs = texture.runStarts.size() == static_cast<std::size_t>(surfaceHeight) + 1;
   if (w > 0 && h > 0 && !(SDL_MUSTLOCK(frame) && SDL_LockSurface(frame) != 0)) {
     for (int row = 0; row < h; ++row) {
       const auto* in =
           reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + (sy + row) * pitch) + sx;
       auto* out =
           reinterpret_cast<Uint32*>(static_cast<Uint8*>(frame->pixels) + (y0 + row) * frame->pitch) + x0;
-      blendRow(in, out, w);
+      if (!runs) {
+        blendRow(in, out, w);
+        continue;
+      }
+      // Only the stretches that are not see-through, cut to the copied columns.
+      const auto r = static_cast<std::size_t>(sy + row);
+      for (int k = texture.runStarts[r]; k < texture.runStarts[r + 1]; ++k) {
+        const Texture::Run& run = texture.visibleRuns[static_cast<std::size_t>(k)];
+        const int begin = std::max(run.begin, sx), end = std::min(run.end, sx + w);
+        if (begin < end) blendRow(in + (begin - sx), out + (begin - sx), end - begin);
+      }
     }
     if (SDL_MUSTLOCK(frame)) SDL_UnlockSurface(frame);
   }
   SDL_UnlockTexture(texture.raw());
+  return true;
+}
+
+void Renderer::drawTiles(const Texture& sheet, int tileWidth, int tileHeight,
+                         const std::vector<Tile>& tiles) {
+  if (tiles.empty() || copyTilesInSoftware(sheet, tileWidth, tileHeight, tiles)) return;
+  DrawParams d;
+  d.source.width = tileWidth;
+  d.source.height = tileHeight;
+  for (const Tile& tile : tiles) {
+    d.source.x = tile.sourceX;
+    d.source.y = tile.sourceY;
+    d.x = tile.x;
+    d.y = tile.y;
+    drawTexture(sheet, d);
+  }
+}
+
+bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tileHeight,
+                                   const std::vector<Tile>& tiles) {
+  if (tileWidth <= 0 || tileHeight <= 0) return false;
+  int right = 0, bottom = 0;
+  SDL_Surface* frame = softwareFrame(right, bottom);
+  SDL_Texture* raw = sheet.raw();
+  Uint32 format = 0;
+  int access = 0, sheetWidth = 0, sheetHeight = 0;
+  // Only a sheet already in the frame's layout, without alpha, is a plain copy.
+  if (!frame || !raw || SDL_QueryTexture(raw, &format, &access, &sheetWidth, &sheetHeight) != 0 ||
+      format != frame->format->format || access != SDL_TEXTUREACCESS_STREAMING)
+    return false;
+  // SDL stretches a source reaching past the sheet; such a batch is left to it.
+  for (const Tile& tile : tiles)
+    if (tile.sourceX < 0 || tile.sourceY < 0 || tile.sourceX + tileWidth > sheetWidth ||
+        tile.sourceY + tileHeight > sheetHeight)
+      return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(raw, nullptr, &pixels, &pitch) != 0) return false;
+  if (SDL_MUSTLOCK(frame) && SDL_LockSurface(frame) != 0) {
+    SDL_UnlockTexture(raw);
+    return false;
+  }
+  // Everything queued so far lands first.
+  SDL_RenderFlush(renderer_);
+  for (const Tile& tile : tiles) {
+    // Culled and placed as drawTexture and SDL do it: the corner, made a
+    // float, cut toward zero; later tiles win where two overlap.
+    const double dx = tile.x + shakeX_, dy = tile.y + shakeY_;
+    if (dx >= viewWidth_ || dy >= viewHeight_ || dx + tileWidth <= 0 || dy + tileHeight <= 0) continue;
+    ++drawCalls_;
+    int x0 = static_cast<int>(static_cast<float>(dx)), y0 = static_cast<int>(static_cast<float>(dy));
+    int sx = tile.sourceX, sy = tile.sourceY, w = tileWidth, h = tileHeight;
+    if (x0 < 0) {
+      sx -= x0;
+      w += x0;
+      x0 = 0;
+    }
+    if (y0 < 0) {
+      sy -= y0;
+      h += y0;
+      y0 = 0;
+    }
+    w = std::min(w, right - x0);
+    h = std::min(h, bottom - y0);
+    if (w <= 0 || h <= 0) continue;
+    const auto* in = static_cast<const Uint8*>(pixels) + static_cast<std::ptrdiff_t>(sy) * pitch + sx * 4;
+    auto* out = static_cast<Uint8*>(frame->pixels) + static_cast<std::ptrdiff_t>(y0) * frame->pitch + x0 * 4;
+    const auto bytes = static_cast<std::size_t>(w) * 4;
+    for (int row = 0; row < h; ++row, in += pitch, out += frame->pitch) std::memcpy(out, in, bytes);
+  }
+  if (SDL_MUSTLOCK(frame)) SDL_UnlockSurface(frame);
+  SDL_UnlockTexture(raw);
   return true;
 }
 
@@ -494,7 +678,17 @@ std::shared_ptr<Texture> Renderer::textureFromSurface(SDL_Surface* surface, cons
       if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     }
   }
-  const bool streamed = t != nullptr;
+  if (opaqueCopy) {
+    // Its pixels can be read (tile maps copy from it); on the software
+    // renderer a texture is a surface either way, so nothing is kept twice.
+    t = SDL_CreateTexture(renderer_, opaqueCopy->format->format, SDL_TEXTUREACCESS_STREAMING, opaqueCopy->w,
+                          opaqueCopy->h);
+    if (t && SDL_UpdateTexture(t, nullptr, opaqueCopy->pixels, opaqueCopy->pitch) != 0) {
+      SDL_DestroyTexture(t);
+      t = nullptr;
+    }
+  }
+  const bool streamed = blendable && t != nullptr;
   if (!t) t = SDL_CreateTextureFromSurface(renderer_, opaqueCopy ? opaqueCopy : surface);
   if (opaqueCopy) SDL_FreeSurface(opaqueCopy);
   if (!t) {
@@ -504,6 +698,10 @@ std::shared_ptr<Texture> Renderer::textureFromSurface(SDL_Surface* surface, cons
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   auto texture = std::make_shared<Texture>(t, surface->w, surface->h, key);
   texture->blendsInSoftware = streamed;
+  if (streamed && !(SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)) {
+    findVisibleRuns(surface, *texture);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  }
   return texture;
 }
 

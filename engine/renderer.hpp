@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/types.hpp"
 
@@ -53,6 +54,15 @@ class Renderer {
     Color tint = colors::WHITE;
   };
   void drawTexture(const Texture& texture, const DrawParams& params);
+  // One tile of a batch: its corner in the sheet and its top-left on screen.
+  struct Tile {
+    int sourceX = 0, sourceY = 0;
+    double x = 0, y = 0;
+  };
+  // Tiles of one sheet, each tileWidth x tileHeight, drawn in order exactly as
+  // that many plain drawTexture calls would draw them. An opaque sheet on the
+  // software renderer is copied straight into the frame, without SDL's queue.
+  void drawTiles(const Texture& sheet, int tileWidth, int tileHeight, const std::vector<Tile>& tiles);
   void fillRect(const Rect& rect, Color color);
   void clear(Color color);
   // Carries out the queued drawing now (SDL batches it until present).
@@ -103,6 +113,13 @@ class Renderer {
   // draw is not one it handles (then SDL draws it).
   bool blendInSoftware(const Texture& texture, int srcX, int srcY, int width, int height, float dstX,
                        float dstY);
+  // Copies the tiles of an opaque sheet in the frame's own layout straight
+  // into the frame. False when it cannot (then each is drawn through SDL).
+  bool copyTilesInSoftware(const Texture& sheet, int tileWidth, int tileHeight,
+                           const std::vector<Tile>& tiles);
+  // The surface SDL draws into, when our own loops may write into it as SDL
+  // would: software renderer, no target, clip, scale or viewport offset.
+  SDL_Surface* softwareFrame(int& right, int& bottom) const;
 
   // Where the game area lands in a window of this size, as SDL letterboxes it,
   // and the scale from game-area to window pixels.

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/types.hpp"
 
@@ -29,6 +30,14 @@ class Texture {
   // The software renderer keeps this picture's pixels where they can be read
   // (its only copy), so plain copies of it are blended by our own loop.
   bool blendsInSoftware = false;
+  // For such a picture, the stretches of each row that are not wholly
+  // see-through, so the blend never reads the rest: row r's stretches are
+  // visibleRuns[runStarts[r]] up to visibleRuns[runStarts[r + 1]]. Empty when unknown.
+  struct Run {
+    int begin, end;  // columns, end excluded
+  };
+  std::vector<Run> visibleRuns;
+  std::vector<int> runStarts;
 
   // A sheet stored with a border around every frame, repeating the frame's own edge pixels, so that
   // filtering at a fractional position or scale never reaches into the next frame. width() and height()

@@ -222,27 +222,26 @@ void Tilemap::draw(Renderer& renderer) {
   const int r0 = firstCell(sy, tileHeight_, heightInTiles_);
   const int c1 = lastCell(sx, renderer.viewWidth(), tileWidth_, widthInTiles_);
   const int r1 = lastCell(sy, renderer.viewHeight(), tileHeight_, heightInTiles_);
-  Renderer::DrawParams d;
-  d.source.width = tileWidth_;
-  d.source.height = tileHeight_;
+  batch_.clear();
   for (int r = r0; r <= r1; ++r) {
     for (int c = c0; c <= c1; ++c) {
       const int v = data_[static_cast<std::size_t>(r * widthInTiles_ + c)];
       if (v < drawIndex_) continue;
       const int frame = v - startingIndex_;
       if (frame < 0) continue;
-      if (sheet_->placeholder) {
-        d.source.x = 0;
-        d.source.y = 0;
-      } else {
-        d.source = sheet_->frameRect(frame, tileWidth_, tileHeight_);
+      Renderer::Tile tile;
+      if (!sheet_->placeholder) {
+        const Rect source = sheet_->frameRect(frame, tileWidth_, tileHeight_);
+        tile.sourceX = static_cast<int>(source.x);
+        tile.sourceY = static_cast<int>(source.y);
       }
-      d.x = ox + static_cast<double>(c) * tileWidth_;
-      d.y = oy + static_cast<double>(r) * tileHeight_;
-      renderer.drawTexture(*sheet_, d);
-      ++lastDrawn_;
+      tile.x = ox + static_cast<double>(c) * tileWidth_;
+      tile.y = oy + static_cast<double>(r) * tileHeight_;
+      batch_.push_back(tile);
     }
   }
+  renderer.drawTiles(*sheet_, tileWidth_, tileHeight_, batch_);
+  lastDrawn_ = static_cast<int>(batch_.size());
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/object.hpp"
+#include "engine/renderer.hpp"
 #include "engine/types.hpp"
 
 namespace engine {
@@ -86,6 +87,7 @@ class Tilemap : public Object {
   std::shared_ptr<Texture> sheet_;
   int sheetColumns_ = 1;
   int lastDrawn_ = 0;
+  std::vector<Renderer::Tile> batch_;  // kept between draws: no allocation per frame
 };
 
 }  // namespace engine
