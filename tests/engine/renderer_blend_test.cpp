@@ -14,6 +14,11 @@ namespace {
 
 constexpr int W = 400, H = 300;
 
+struct Place {
+  double x, y;
+  engine::Rect source;
+};
+
 class RendererBlendTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -51,6 +56,25 @@ class RendererBlendTest : public ::testing::Test {
     SDL_FreeSurface(s);
     return t;
   }
+  // See-through bands and rows with lone visible pixels and short visible
+  // stretches inside them, and stretches of every kind of pixel between.
+  std::shared_ptr<engine::Texture> banded(int w, int h, std::uint32_t seed) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        const bool clearBand = (x / 37) % 2 == 0 || y % 60 >= 45;
+        int a = static_cast<int>(seed >> 24);
+        if ((seed >> 9) % 5 == 0) a = 255;
+        if (clearBand) a = (x % 23 == 0 || (y % 7 == 0 && x % 37 > 30)) ? a : 0;
+        reinterpret_cast<std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] =
+            SDL_MapRGBA(s->format, static_cast<Uint8>(seed), static_cast<Uint8>(seed >> 8),
+                        static_cast<Uint8>(seed >> 16), static_cast<Uint8>(a));
+      }
+    auto t = renderer_->textureFromSurface(s, "banded");
+    SDL_FreeSurface(s);
+    return t;
+  }
   void noiseBackground() {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGB888);
     std::uint32_t seed = 99;
@@ -71,29 +95,14 @@ class RendererBlendTest : public ::testing::Test {
     return px;
   }
 
-  SDL_Window* window_ = nullptr;
-  std::unique_ptr<engine::Renderer> renderer_;
-};
-
-TEST_F(RendererBlendTest, OwnBlendLeavesThePixelsOfSdlsCopy) {
-  auto tex = picture(300, 280, 7);
-  ASSERT_TRUE(tex);
-  ASSERT_TRUE(tex->blendsInSoftware);
-  struct Place {
-    double x, y;
-    engine::Rect source;
-  } places[] = {
-      {0, 0, {0, 0, 300, 280}},       {37.6, 11.2, {0, 0, 300, 280}},   {-0.7, -3.4, {0, 0, 300, 280}},
-      {-120.2, 50, {0, 0, 300, 280}}, {250.5, 200.9, {0, 0, 300, 280}}, {10, 20, {33, 41, 150, 97}},
-  };
-  for (const Place& place : places) {
-    SCOPED_TRACE(testing::Message() << "at " << place.x << ", " << place.y);
+  // Pixels that differ between SDL's own copy of the picture and ours.
+  std::size_t differingFromSdl(const engine::Texture& tex, const Place& place) {
     noiseBackground();
     const SDL_Rect src{static_cast<int>(place.source.x), static_cast<int>(place.source.y),
                        static_cast<int>(place.source.width), static_cast<int>(place.source.height)};
     const SDL_FRect dst{static_cast<float>(place.x), static_cast<float>(place.y), static_cast<float>(src.w),
                         static_cast<float>(src.h)};
-    SDL_RenderCopyF(renderer_->raw(), tex->raw(), &src, &dst);
+    SDL_RenderCopyF(renderer_->raw(), tex.raw(), &src, &dst);
     SDL_RenderFlush(renderer_->raw());
     const auto wanted = frame();
 
@@ -102,12 +111,49 @@ TEST_F(RendererBlendTest, OwnBlendLeavesThePixelsOfSdlsCopy) {
     d.source = place.source;
     d.x = place.x;
     d.y = place.y;
-    renderer_->drawTexture(*tex, d);
+    renderer_->drawTexture(tex, d);
     renderer_->flush();
     const auto got = frame();
     std::size_t differing = 0;
     for (std::size_t i = 0; i < got.size(); ++i) differing += got[i] != wanted[i];
-    EXPECT_EQ(differing, 0u);
+    return differing;
+  }
+
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<engine::Renderer> renderer_;
+};
+
+TEST_F(RendererBlendTest, OwnBlendLeavesThePixelsOfSdlsCopy) {
+  auto tex = picture(300, 280, 7);
+  ASSERT_TRUE(tex);
+  ASSERT_TRUE(tex->blendsInSoftware);
+  const Place places[] = {
+      {0, 0, {0, 0, 300, 280}},       {37.6, 11.2, {0, 0, 300, 280}},   {-0.7, -3.4, {0, 0, 300, 280}},
+      {-120.2, 50, {0, 0, 300, 280}}, {250.5, 200.9, {0, 0, 300, 280}}, {10, 20, {33, 41, 150, 97}},
+  };
+  for (const Place& place : places) {
+    SCOPED_TRACE(testing::Message() << "at " << place.x << ", " << place.y);
+    EXPECT_EQ(differingFromSdl(*tex, place), 0u);
+  }
+}
+
+TEST_F(RendererBlendTest, SeeThroughStretchesAreSkippedWithoutChangingAPixel) {
+  auto tex = banded(320, 270, 3);
+  ASSERT_TRUE(tex);
+  ASSERT_TRUE(tex->blendsInSoftware);
+  // The stretches were found: the blend goes by them, not over whole rows.
+  ASSERT_EQ(tex->runStarts.size(), 271u);
+  ASSERT_GT(tex->visibleRuns.size(), tex->runStarts.size());
+  // Sources and clipped edges that start and end inside see-through and
+  // visible stretches alike, at widths that are not multiples of eight.
+  const Place places[] = {
+      {0, 0, {0, 0, 320, 270}},         {-40.5, -7.9, {0, 0, 320, 270}}, {-36.2, 0, {0, 0, 320, 270}},
+      {350.5, 250.1, {0, 0, 320, 270}}, {11.3, 5, {36, 44, 151, 113}},   {200, 100, {75, 0, 3, 270}},
+      {-1, 299, {5, 0, 309, 270}},      {3, 4, {0, 43, 320, 5}},
+  };
+  for (const Place& place : places) {
+    SCOPED_TRACE(testing::Message() << "at " << place.x << ", " << place.y << " from " << place.source.x);
+    EXPECT_EQ(differingFromSdl(*tex, place), 0u);
   }
 }
 

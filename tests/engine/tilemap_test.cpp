@@ -1,5 +1,6 @@
 #include "engine/tilemap.hpp"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets.hpp"
 #include "engine/camera.hpp"
 #include "engine/game.hpp"
 #include "engine/renderer.hpp"
+#include "engine/texture.hpp"
 #include "support/grid_map.hpp"
 #include "support/harness.hpp"
 
@@ -221,6 +224,98 @@ TEST_F(TilemapDrawTest, ShakeBringsTheNextCellsIntoView) {
   EXPECT_EQ(drawnAt(*map, {640, 640}, {10, 6}), 31 * 18);
   // Shaken left and up: one more column on the right; the last row still covers the bottom.
   EXPECT_EQ(drawnAt(*map, {640, 640}, {-10, -6}), 31 * 17);
+}
+
+// The tile map's own copy into the frame leaves the pixels SDL leaves when
+// every visible cell is copied through it one by one.
+class TilemapPixelTest : public TilemapDrawTest {
+ protected:
+  void SetUp() override {
+    sheet = engine::Assets::instance().framedImage("assets/images/cave.png", 64, 64);
+    ASSERT_TRUE(sheet);
+    frames = (sheet->width() / 64) * (sheet->height() / 64);
+    ASSERT_GT(frames, 2);
+    // Opaque, in the frame's layout and readable: the copy that skips SDL applies.
+    Uint32 format = 0;
+    int access = 0;
+    ASSERT_EQ(SDL_QueryTexture(sheet->raw(), &format, &access, nullptr, nullptr), 0);
+    EXPECT_FALSE(SDL_ISPIXELFORMAT_ALPHA(format));
+    EXPECT_EQ(access, SDL_TEXTUREACCESS_STREAMING);
+    // Every frame of the sheet, and empty cells between.
+    std::vector<int> values(static_cast<std::size_t>(COLUMNS * ROWS));
+    for (std::size_t i = 0; i < values.size(); ++i)
+      values[i] = i % 7 == 3 ? 0 : 1 + static_cast<int>(i % (frames - 1));
+    map.loadMapFromArray(values, COLUMNS, ROWS, "assets/images/cave.png", 64, 64, 1, 1, 1);
+  }
+  std::vector<std::uint32_t> frame() {
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(1920) * 1080);
+    EXPECT_TRUE(h.game().renderer().readPixels(1920, 1080, px.data()));
+    return px;
+  }
+  // Pixels that differ between the map's draw and SDL copying each cell.
+  std::size_t differingFromSdl(Point scroll, Point shake) {
+    engine::Renderer& r = h.game().renderer();
+    r.clear(0xFF336699u);
+    drawnAt(map, scroll, shake);
+    r.flush();
+    const auto got = frame();
+
+    r.clear(0xFF336699u);
+    SDL_Renderer* raw = r.raw();
+    SDL_SetTextureBlendMode(sheet->raw(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(sheet->raw(), 255);
+    SDL_SetTextureColorMod(sheet->raw(), 255, 255, 255);
+    for (int row = 0; row < ROWS; ++row)
+      for (int column = 0; column < COLUMNS; ++column) {
+        const int value = map.getTile(column, row);
+        if (value < 1) continue;
+        const engine::Rect source = sheet->frameRect(value - 1, 64, 64);
+        const SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), 64, 64};
+        const SDL_FRect dst{static_cast<float>(-scroll.x + column * 64.0 + shake.x),
+                            static_cast<float>(-scroll.y + row * 64.0 + shake.y), 64, 64};
+        SDL_RenderCopyF(raw, sheet->raw(), &src, &dst);
+      }
+    SDL_RenderFlush(raw);
+    const auto wanted = frame();
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) differing += got[i] != wanted[i];
+    return differing;
+  }
+  static constexpr int COLUMNS = 40, ROWS = 25;
+  std::shared_ptr<engine::Texture> sheet;
+  int frames = 0;
+  Tilemap map;
+};
+
+TEST_F(TilemapPixelTest, CopiesTheCellsAsSdlDoesAtAnyOffset) {
+  const struct {
+    Point scroll, shake;
+  } cases[] = {
+      {{0, 0}, {0, 0}},
+      {{32.5, 32.5}, {0, 0}},         // corners cut toward zero: neighbours overlap by a pixel
+      {{-32.5, -17.25}, {0, 0}},      // the map starts inside the view
+      {{100.7, 64.3}, {3.5, -2.25}},  // shaken
+      {{1000.3, 700.6}, {0, 0}},      // the map ends inside the view
+      {{-1900.5, -1050.5}, {0, 0}},   // one corner cell, mostly outside
+      {{2559.5, 1599.5}, {0, 0}},     // only the last cell's last pixel column and row
+      {{-0.999999, 63.999999}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "scroll " << c.scroll.x << ", " << c.scroll.y);
+    EXPECT_EQ(differingFromSdl(c.scroll, c.shake), 0u);
+  }
+}
+
+TEST_F(TilemapPixelTest, AChangedCellShowsAtTheNextDraw) {
+  ASSERT_EQ(differingFromSdl({32.5, 10}, {}), 0u);
+  const auto before = frame();
+  ASSERT_TRUE(map.setTile(3, 2, map.getTile(3, 2) % (frames - 1) + 1));
+  ASSERT_TRUE(map.setTile(5, 4, 0));
+  EXPECT_EQ(differingFromSdl({32.5, 10}, {}), 0u);
+  EXPECT_NE(frame(), before);
+  // A value past the sheet's frames: SDL draws what it can, the same as before.
+  ASSERT_TRUE(map.setTile(6, 6, frames + 40));
+  EXPECT_EQ(differingFromSdl({32.5, 10}, {}), 0u);
 }
 
 TEST_F(TilemapDrawTest, ValuesBelowTheDrawIndexAreNotDrawn) {
