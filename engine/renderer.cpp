@@ -569,31 +569,54 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
   }
   // Everything queued so far lands first.
   SDL_RenderFlush(renderer_);
+  placed_.clear();
   for (const Tile& tile : tiles) {
     // Culled and placed as drawTexture and SDL do it: the corner, made a
-    // float, cut toward zero; later tiles win where two overlap.
+    // float, cut toward zero.
     const double dx = tile.x + shakeX_, dy = tile.y + shakeY_;
     if (dx >= viewWidth_ || dy >= viewHeight_ || dx + tileWidth <= 0 || dy + tileHeight <= 0) continue;
     ++drawCalls_;
-    int x0 = static_cast<int>(static_cast<float>(dx)), y0 = static_cast<int>(static_cast<float>(dy));
-    int sx = tile.sourceX, sy = tile.sourceY, w = tileWidth, h = tileHeight;
-    if (x0 < 0) {
-      sx -= x0;
-      w += x0;
-      x0 = 0;
+    PlacedCopy c{tile.sourceX,
+                 tile.sourceY,
+                 static_cast<int>(static_cast<float>(dx)),
+                 static_cast<int>(static_cast<float>(dy)),
+                 tileWidth,
+                 tileHeight};
+    if (c.x < 0) {
+      c.sourceX -= c.x;
+      c.width += c.x;
+      c.x = 0;
     }
-    if (y0 < 0) {
-      sy -= y0;
-      h += y0;
-      y0 = 0;
+    if (c.y < 0) {
+      c.sourceY -= c.y;
+      c.height += c.y;
+      c.y = 0;
     }
-    w = std::min(w, right - x0);
-    h = std::min(h, bottom - y0);
-    if (w <= 0 || h <= 0) continue;
-    const auto* in = static_cast<const Uint8*>(pixels) + static_cast<std::ptrdiff_t>(sy) * pitch + sx * 4;
-    auto* out = static_cast<Uint8*>(frame->pixels) + static_cast<std::ptrdiff_t>(y0) * frame->pitch + x0 * 4;
-    const auto bytes = static_cast<std::size_t>(w) * 4;
-    for (int row = 0; row < h; ++row, in += pitch, out += frame->pitch) std::memcpy(out, in, bytes);
+    c.width = std::min(c.width, right - c.x);
+    c.height = std::min(c.height, bottom - c.y);
+    if (c.width > 0 && c.height > 0) placed_.push_back(c);
+  }
+  // A run of copies over the same frame rows goes row by row, each row
+  // through the copies in their order: the frame is written front to back,
+  // and where two copies overlap the later one still wins.
+  const auto* sheetPixels = static_cast<const Uint8*>(pixels);
+  auto* framePixels = static_cast<Uint8*>(frame->pixels);
+  for (std::size_t first = 0; first < placed_.size();) {
+    std::size_t last = first + 1;
+    while (last < placed_.size() && placed_[last].y == placed_[first].y &&
+           placed_[last].height == placed_[first].height)
+      ++last;
+    for (int row = 0; row < placed_[first].height; ++row) {
+      auto* out = framePixels + static_cast<std::ptrdiff_t>(placed_[first].y + row) * frame->pitch;
+      for (std::size_t k = first; k < last; ++k) {
+        const PlacedCopy& c = placed_[k];
+        std::memcpy(out + static_cast<std::ptrdiff_t>(c.x) * 4,
+                    sheetPixels + static_cast<std::ptrdiff_t>(c.sourceY + row) * pitch +
+                        static_cast<std::ptrdiff_t>(c.sourceX) * 4,
+                    static_cast<std::size_t>(c.width) * 4);
+      }
+    }
+    first = last;
   }
   if (SDL_MUSTLOCK(frame)) SDL_UnlockSurface(frame);
   SDL_UnlockTexture(raw);

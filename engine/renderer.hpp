@@ -136,6 +136,11 @@ class Renderer {
   int viewWidth_ = GAME_AREA_WIDTH, viewHeight_ = GAME_AREA_HEIGHT;
   int drawCalls_ = 0;
   const Camera* camera_ = nullptr;
+  // A tile's copy after placing and clipping, kept between batches.
+  struct PlacedCopy {
+    int sourceX, sourceY, x, y, width, height;
+  };
+  std::vector<PlacedCopy> placed_;
 };
 
 }  // namespace engine
