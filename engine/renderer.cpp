@@ -97,39 +97,41 @@ inline __m128i threeToOne(__m128i a, __m128i b) {
 bool scaleTwoThirds(const SDL_Surface* from, const SDL_Rect& source, SDL_Surface* to, const SDL_Rect& place) {
   if (source.w % 6 != 0 || source.h % 3 != 0 || place.w * 3 != source.w * 2 || place.h * 3 != source.h * 2)
     return false;
-  static std::vector<Uint32> line;
-  line.resize(static_cast<std::size_t>(source.w));
   auto sourceRow = [&](int row) {
     return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) +
                                            static_cast<std::ptrdiff_t>(source.y + row) * from->pitch) +
            source.x;
   };
-  for (int y = 0; y < place.h; ++y) {
-    // Output row 2k lies a quarter of the way from source row 3k to 3k + 1;
-    // row 2k + 1 three quarters of the way from 3k + 1 to 3k + 2.
-    const int k = y / 2 * 3;
-    const Uint32* nearRow = sourceRow(y % 2 ? k + 2 : k);
-    const Uint32* farRow = sourceRow(k + 1);
-    for (int x = 0; x < source.w; x += 4) {
-      const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nearRow + x));
-      const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(farRow + x));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(line.data() + x), threeToOne(n, f));
+  RowWorkers::shared().run(place.h, [&](int begin, int end) {
+    thread_local std::vector<Uint32> line;
+    line.resize(static_cast<std::size_t>(source.w));
+    for (int y = begin; y < end; ++y) {
+      // Output row 2k lies a quarter of the way from source row 3k to 3k + 1;
+      // row 2k + 1 three quarters of the way from 3k + 1 to 3k + 2.
+      const int k = y / 2 * 3;
+      const Uint32* nearRow = sourceRow(y % 2 ? k + 2 : k);
+      const Uint32* farRow = sourceRow(k + 1);
+      for (int x = 0; x < source.w; x += 4) {
+        const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nearRow + x));
+        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(farRow + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line.data() + x), threeToOne(n, f));
+      }
+      auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) +
+                                            static_cast<std::ptrdiff_t>(place.y + y) * to->pitch) +
+                  place.x;
+      // Six source pixels s0..s5 give four: s0 s1, s2 s1, s3 s4, s5 s4 (near, far).
+      for (int x = 0, o = 0; x < source.w; x += 6, o += 4) {
+        const __m128 a = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + x)));
+        const __m128 b =
+            _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line.data() + x + 4)));
+        const __m128 threeFive = _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 3, 3));        // s3 s3 s5 s5
+        const __m128 nearest = _mm_shuffle_ps(a, threeFive, _MM_SHUFFLE(2, 0, 2, 0));  // s0 s2 s3 s5
+        const __m128 next = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1));             // s1 s1 s4 s4
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o),
+                         threeToOne(_mm_castps_si128(nearest), _mm_castps_si128(next)));
+      }
     }
-    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) +
-                                          static_cast<std::ptrdiff_t>(place.y + y) * to->pitch) +
-                place.x;
-    // Six source pixels s0..s5 give four: s0 s1, s2 s1, s3 s4, s5 s4 (near, far).
-    for (int x = 0, o = 0; x < source.w; x += 6, o += 4) {
-      const __m128 a = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + x)));
-      const __m128 b =
-          _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line.data() + x + 4)));
-      const __m128 threeFive = _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 3, 3));        // s3 s3 s5 s5
-      const __m128 nearest = _mm_shuffle_ps(a, threeFive, _MM_SHUFFLE(2, 0, 2, 0));  // s0 s2 s3 s5
-      const __m128 next = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1));             // s1 s1 s4 s4
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o),
-                       threeToOne(_mm_castps_si128(nearest), _mm_castps_si128(next)));
-    }
-  }
+  });
   return true;
 }
 #endif
@@ -167,7 +169,8 @@ void fillRowBlended(Uint32* out, int count, Uint32 premultiplied, Uint32 inverse
         _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv), by255), 7), colour);
     const __m128i hi = _mm_add_epi16(
         _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv), by255), 7), colour);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_and_si128(_mm_packus_epi16(lo, hi), keepColour));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_and_si128(_mm_packus_epi16(lo, hi), keepColour));
   }
 #endif
   for (; i < count; ++i) {
@@ -523,7 +526,8 @@ void Renderer::clear(Color color) {
     const int pitch = frame->pitch, width = frame->w;
     RowWorkers::shared().run(frame->h, [&](int begin, int end) {
       for (int row = begin; row < end; ++row)
-        std::fill_n(reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(row) * pitch), width, value);
+        std::fill_n(reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(row) * pitch), width,
+                    value);
     });
     return;
   }
