@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/row_workers.hpp"
 #include "engine/texture.hpp"
 
 namespace engine {
@@ -186,39 +187,41 @@ inline __m128i threeToOne(__m128i a, __m128i b) {
 bool scaleTwoThirds(const SDL_Surface* from, const SDL_Rect& source, SDL_Surface* to, const SDL_Rect& place) {
   if (source.w % 6 != 0 || source.h % 3 != 0 || place.w * 3 != source.w * 2 || place.h * 3 != source.h * 2)
     return false;
-  static std::vector<Uint32> line;
-  line.resize(static_cast<std::size_t>(source.w));
   auto sourceRow = [&](int row) {
     return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) +
                                            static_cast<std::ptrdiff_t>(source.y + row) * from->pitch) +
            source.x;
   };
-  for (int y = 0; y < place.h; ++y) {
-    // Output row 2k lies a quarter of the way from source row 3k to 3k + 1;
-    // row 2k + 1 three quarters of the way from 3k + 1 to 3k + 2.
-    const int k = y / 2 * 3;
-    const Uint32* nearRow = sourceRow(y % 2 ? k + 2 : k);
-    const Uint32* farRow = sourceRow(k + 1);
-    for (int x = 0; x < source.w; x += 4) {
-      const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nearRow + x));
-      const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(farRow + x));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(line.data() + x), threeToOne(n, f));
+  RowWorkers::shared().run(place.h, [&](int begin, int end) {
+    thread_local std::vector<Uint32> line;
+    line.resize(static_cast<std::size_t>(source.w));
+    for (int y = begin; y < end; ++y) {
+      // Output row 2k lies a quarter of the way from source row 3k to 3k + 1;
+      // row 2k + 1 three quarters of the way from 3k + 1 to 3k + 2.
+      const int k = y / 2 * 3;
+      const Uint32* nearRow = sourceRow(y % 2 ? k + 2 : k);
+      const Uint32* farRow = sourceRow(k + 1);
+      for (int x = 0; x < source.w; x += 4) {
+        const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nearRow + x));
+        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(farRow + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line.data() + x), threeToOne(n, f));
+      }
+      auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) +
+                                            static_cast<std::ptrdiff_t>(place.y + y) * to->pitch) +
+                  place.x;
+      // Six source pixels s0..s5 give four: s0 s1, s2 s1, s3 s4, s5 s4 (near, far).
+      for (int x = 0, o = 0; x < source.w; x += 6, o += 4) {
+        const __m128 a = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + x)));
+        const __m128 b =
+            _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line.data() + x + 4)));
+        const __m128 threeFive = _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 3, 3));        // s3 s3 s5 s5
+        const __m128 nearest = _mm_shuffle_ps(a, threeFive, _MM_SHUFFLE(2, 0, 2, 0));  // s0 s2 s3 s5
+        const __m128 next = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1));             // s1 s1 s4 s4
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o),
+                         threeToOne(_mm_castps_si128(nearest), _mm_castps_si128(next)));
+      }
     }
-    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) +
-                                          static_cast<std::ptrdiff_t>(place.y + y) * to->pitch) +
-                place.x;
-    // Six source pixels s0..s5 give four: s0 s1, s2 s1, s3 s4, s5 s4 (near, far).
-    for (int x = 0, o = 0; x < source.w; x += 6, o += 4) {
-      const __m128 a = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + x)));
-      const __m128 b =
-          _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line.data() + x + 4)));
-      const __m128 threeFive = _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 3, 3));        // s3 s3 s5 s5
-      const __m128 nearest = _mm_shuffle_ps(a, threeFive, _MM_SHUFFLE(2, 0, 2, 0));  // s0 s2 s3 s5
-      const __m128 next = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1));             // s1 s1 s4 s4
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o),
-                       threeToOne(_mm_castps_si128(nearest), _mm_castps_si128(next)));
-    }
-  }
+  });
   return true;
 }
 #endif
@@ -236,6 +239,37 @@ void scaleLinear(SDL_Surface* from, const SDL_Rect& source, SDL_Surface* to, con
   SDL_Rect in = source, out = place;
   if (from->format->format != to->format->format || SDL_SoftStretchLinear(from, &in, to, &out) != 0)
     SDL_BlitScaled(from, &in, to, &out);
+}
+
+// A see-through colour over a row of the frame, as SDL's software fill blends
+// it: each channel becomes frame x (255 - alpha) / 255 + colour x alpha / 255,
+// both rounded down, and the frame's spare byte ends up 0.
+void fillRowBlended(Uint32* out, int count, Uint32 premultiplied, Uint32 inverseAlpha) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i inv = _mm_set1_epi16(static_cast<short>(inverseAlpha));
+  const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(premultiplied)), zero);
+  // x / 255 for every 16-bit x: the high half of x * 0x8081, shifted by 7.
+  const __m128i by255 = _mm_set1_epi16(static_cast<short>(0x8081));
+  const __m128i keepColour = _mm_set1_epi32(0x00FFFFFF);
+  for (; i + 4 <= count; i += 4) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+    const __m128i lo = _mm_add_epi16(
+        _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv), by255), 7), colour);
+    const __m128i hi = _mm_add_epi16(
+        _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv), by255), 7), colour);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_and_si128(_mm_packus_epi16(lo, hi), keepColour));
+  }
+#endif
+  for (; i < count; ++i) {
+    const Uint32 d = out[i];
+    Uint32 result = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+      result |= (((d >> shift) & 0xFF) * inverseAlpha / 255 + ((premultiplied >> shift) & 0xFF)) << shift;
+    out[i] = result;
+  }
 }
 
 }  // namespace
@@ -625,6 +659,10 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
 
 void Renderer::fillRect(const Rect& rect, Color color) {
   if (alphaOf(color) == 0) return;
+  if (fillInSoftware(rect.x + shakeX_, rect.y + shakeY_, rect.width, rect.height, color)) {
+    ++drawCalls_;
+    return;
+  }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, redOf(color), greenOf(color), blueOf(color), alphaOf(color));
   const SDL_FRect r{static_cast<float>(rect.x + shakeX_), static_cast<float>(rect.y + shakeY_),
@@ -633,11 +671,73 @@ void Renderer::fillRect(const Rect& rect, Color color) {
   ++drawCalls_;
 }
 
+SDL_Surface* Renderer::softwareFrame() const {
+  if (!software_ || SDL_GetRenderTarget(renderer_) || SDL_RenderIsClipEnabled(renderer_)) return nullptr;
+  float scaleX = 0, scaleY = 0;
+  SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(renderer_, &viewport);
+  if (scaleX != 1 || scaleY != 1 || viewport.x != 0 || viewport.y != 0) return nullptr;
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  SDL_Surface* frame = frame_ ? frame_ : window ? SDL_GetWindowSurface(window) : nullptr;
+  if (!frame || !frame->format || frame->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(frame))
+    return nullptr;
+  return frame;
+}
+
+bool Renderer::fillInSoftware(double x, double y, double width, double height, Color color) {
+  SDL_Surface* frame = softwareFrame();
+  if (!frame) return false;
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(renderer_, &viewport);
+  // Placed as SDL places a filled rectangle: corner and size cut toward zero,
+  // never thinner than a pixel.
+  const auto cut = [](double v) { return static_cast<int>(static_cast<float>(v)); };
+  int x0 = cut(x), y0 = cut(y);
+  int x1 = x0 + std::max(cut(width), 1), y1 = y0 + std::max(cut(height), 1);
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, std::min(frame->w, viewport.w));
+  y1 = std::min(y1, std::min(frame->h, viewport.h));
+  // Everything queued so far lands first.
+  SDL_RenderFlush(renderer_);
+  if (x0 >= x1 || y0 >= y1) return true;
+  const Uint32 a = alphaOf(color);
+  const auto premultiply = [a](Uint32 c) { return c * a / 255; };
+  const Uint32 premultiplied =
+      (premultiply(redOf(color)) << 16) | (premultiply(greenOf(color)) << 8) | premultiply(blueOf(color));
+  auto* pixels = static_cast<Uint8*>(frame->pixels);
+  const int pitch = frame->pitch;
+  RowWorkers::shared().run(y1 - y0, [&](int begin, int end) {
+    for (int row = begin; row < end; ++row) {
+      auto* out = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y0 + row) * pitch) + x0;
+      if (a == 255)
+        std::fill_n(out, x1 - x0, premultiplied);
+      else
+        fillRowBlended(out, x1 - x0, premultiplied, 255 - a);
+    }
+  });
+  return true;
+}
+
 void Renderer::flush() {
   SDL_RenderFlush(renderer_);
 }
 
 void Renderer::clear(Color color) {
+  if (SDL_Surface* frame = softwareFrame()) {
+    // The whole frame, as SDL clears it, shared out over the row workers.
+    SDL_RenderFlush(renderer_);
+    const Uint32 value = SDL_MapRGBA(frame->format, redOf(color), greenOf(color), blueOf(color), 255);
+    auto* pixels = static_cast<Uint8*>(frame->pixels);
+    const int pitch = frame->pitch, width = frame->w;
+    RowWorkers::shared().run(frame->h, [&](int begin, int end) {
+      for (int row = begin; row < end; ++row)
+        std::fill_n(reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(row) * pitch), width,
+                    value);
+    });
+    return;
+  }
   SDL_SetRenderDrawColor(renderer_, redOf(color), greenOf(color), blueOf(color), 255);
   SDL_RenderClear(renderer_);
 }

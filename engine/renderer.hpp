@@ -121,6 +121,12 @@ class Renderer {
   // would: software renderer, no target, clip, scale or viewport offset.
   SDL_Surface* softwareFrame(int& right, int& bottom) const;
 
+  // A see-through or opaque colour filled straight into the frame, the very
+  // pixels SDL's own fill leaves. False when this fill is not one it handles.
+  bool fillInSoftware(double x, double y, double width, double height, Color color);
+  // The frame our own loops may draw into now, or null when SDL must draw.
+  SDL_Surface* softwareFrame() const;
+
   // Where the game area lands in a window of this size, as SDL letterboxes it,
   // and the scale from game-area to window pixels.
   void letterbox(int windowWidth, int windowHeight, int& x, int& y, int& w, int& h, float& scale) const;

@@ -180,3 +180,54 @@ TEST_F(RendererBlendTest, FadedOrTintedCopiesStillDrawThroughSdl) {
 }
 
 }  // namespace
+
+namespace {
+
+// Filled rectangles and the clear take our own loop on the software renderer;
+// SDL's own fill is the reference, pixel for pixel, wherever the rectangle lands.
+TEST_F(RendererBlendTest, OwnFillLeavesThePixelsOfSdlsFill) {
+  struct Fill {
+    engine::Rect rect;
+    engine::Color color;
+  } fills[] = {
+      {{0, 0, W, H}, 0x40000000u},          {{10.7, 20.2, 100.9, 50.5}, 0x80FF8040u},
+      {{-30.5, -7.9, 90, 60}, 0x01FFFFFFu}, {{350.3, 280.6, 200, 100}, 0xFE123456u},
+      {{5, 5, 0.4, 0.2}, 0x7F00FF00u},      {{-0.5, 100, 3, 3}, 0xFFABCDEFu},
+      {{W - 1, H - 1, 5, 5}, 0xC0808080u},  {{13, 17, 371, 263}, 0xFF000000u},
+  };
+  for (const Fill& fill : fills) {
+    SCOPED_TRACE(testing::Message() << "at " << fill.rect.x << ", " << fill.rect.y << " colour " << std::hex
+                                    << fill.color);
+    noiseBackground();
+    SDL_SetRenderDrawBlendMode(renderer_->raw(), SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_->raw(), engine::redOf(fill.color), engine::greenOf(fill.color),
+                           engine::blueOf(fill.color), engine::alphaOf(fill.color));
+    const SDL_FRect r{static_cast<float>(fill.rect.x), static_cast<float>(fill.rect.y),
+                      static_cast<float>(fill.rect.width), static_cast<float>(fill.rect.height)};
+    SDL_RenderFillRectF(renderer_->raw(), &r);
+    SDL_RenderFlush(renderer_->raw());
+    const auto wanted = frame();
+
+    noiseBackground();
+    renderer_->fillRect(fill.rect, fill.color);
+    renderer_->flush();
+    const auto got = frame();
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) differing += got[i] != wanted[i];
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
+TEST_F(RendererBlendTest, OwnClearLeavesThePixelsOfSdlsClear) {
+  noiseBackground();
+  SDL_SetRenderDrawColor(renderer_->raw(), 0x12, 0x34, 0x56, 255);
+  SDL_RenderClear(renderer_->raw());
+  SDL_RenderFlush(renderer_->raw());
+  const auto wanted = frame();
+  noiseBackground();
+  renderer_->clear(0xFF123456u);
+  renderer_->flush();
+  EXPECT_EQ(frame(), wanted);
+}
+
+}  // namespace
