@@ -492,15 +492,10 @@ void Renderer::drawTexture(const Texture& texture, const DrawParams& p) {
 }
 
 SDL_Surface* Renderer::softwareFrame(int& right, int& bottom) const {
-  if (!software_ || SDL_GetRenderTarget(renderer_) || SDL_RenderIsClipEnabled(renderer_)) return nullptr;
-  float scaleX = 0, scaleY = 0;
-  SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+  SDL_Surface* frame = softwareFrame();
+  if (!frame) return nullptr;
   SDL_Rect viewport{};
   SDL_RenderGetViewport(renderer_, &viewport);
-  SDL_Window* window = SDL_RenderGetWindow(renderer_);
-  if (scaleX != 1 || scaleY != 1 || viewport.x != 0 || viewport.y != 0 || !(window || frame_)) return nullptr;
-  SDL_Surface* frame = frame_ ? frame_ : SDL_GetWindowSurface(window);
-  if (!frame || !frame->format || frame->format->format != SDL_PIXELFORMAT_RGB888) return nullptr;
   right = std::min(frame->w, viewport.w);
   bottom = std::min(frame->h, viewport.h);
   return frame;
@@ -538,25 +533,29 @@ bool Renderer::blendInSoftware(const Texture& texture, int srcX, int srcY, int w
   w = std::min(w, right - x0);
   h = std::min(h, bottom - y0);
   const bool runs = texture.runStarts.size() == static_cast<std::size_t>(surfaceHeight) + 1;
-  if (w > 0 && h > 0 && !(SDL_MUSTLOCK(frame) && SDL_LockSurface(frame) != 0)) {
-    for (int row = 0; row < h; ++row) {
-      const auto* in =
-          reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + (sy + row) * pitch) + sx;
-      auto* out =
-          reinterpret_cast<Uint32*>(static_cast<Uint8*>(frame->pixels) + (y0 + row) * frame->pitch) + x0;
-      if (!runs) {
-        blendRow(in, out, w);
-        continue;
+  if (w > 0 && h > 0) {
+    const auto* picture = static_cast<const Uint8*>(pixels);
+    auto* framePixels = static_cast<Uint8*>(frame->pixels);
+    const int framePitch = frame->pitch;
+    RowWorkers::shared().run(h, [&](int first, int last) {
+      for (int row = first; row < last; ++row) {
+        const auto* in =
+            reinterpret_cast<const Uint32*>(picture + static_cast<std::ptrdiff_t>(sy + row) * pitch) + sx;
+        auto* out =
+            reinterpret_cast<Uint32*>(framePixels + static_cast<std::ptrdiff_t>(y0 + row) * framePitch) + x0;
+        if (!runs) {
+          blendRow(in, out, w);
+          continue;
+        }
+        // Only the stretches that are not see-through, cut to the copied columns.
+        const auto r = static_cast<std::size_t>(sy + row);
+        for (int k = texture.runStarts[r]; k < texture.runStarts[r + 1]; ++k) {
+          const Texture::Run& run = texture.visibleRuns[static_cast<std::size_t>(k)];
+          const int begin = std::max(run.begin, sx), end = std::min(run.end, sx + w);
+          if (begin < end) blendRow(in + (begin - sx), out + (begin - sx), end - begin);
+        }
       }
-      // Only the stretches that are not see-through, cut to the copied columns.
-      const auto r = static_cast<std::size_t>(sy + row);
-      for (int k = texture.runStarts[r]; k < texture.runStarts[r + 1]; ++k) {
-        const Texture::Run& run = texture.visibleRuns[static_cast<std::size_t>(k)];
-        const int begin = std::max(run.begin, sx), end = std::min(run.end, sx + w);
-        if (begin < end) blendRow(in + (begin - sx), out + (begin - sx), end - begin);
-      }
-    }
-    if (SDL_MUSTLOCK(frame)) SDL_UnlockSurface(frame);
+    });
   }
   SDL_UnlockTexture(texture.raw());
   return true;
@@ -597,10 +596,6 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(raw, nullptr, &pixels, &pitch) != 0) return false;
-  if (SDL_MUSTLOCK(frame) && SDL_LockSurface(frame) != 0) {
-    SDL_UnlockTexture(raw);
-    return false;
-  }
   // Everything queued so far lands first.
   SDL_RenderFlush(renderer_);
   placed_.clear();
@@ -632,27 +627,30 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
   }
   // A run of copies over the same frame rows goes row by row, each row
   // through the copies in their order: the frame is written front to back,
-  // and where two copies overlap the later one still wins.
+  // and where two copies overlap the later one still wins. Each worker takes
+  // frame rows of its own, so no pixel is written by two of them.
   const auto* sheetPixels = static_cast<const Uint8*>(pixels);
   auto* framePixels = static_cast<Uint8*>(frame->pixels);
-  for (std::size_t first = 0; first < placed_.size();) {
-    std::size_t last = first + 1;
-    while (last < placed_.size() && placed_[last].y == placed_[first].y &&
-           placed_[last].height == placed_[first].height)
-      ++last;
-    for (int row = 0; row < placed_[first].height; ++row) {
-      auto* out = framePixels + static_cast<std::ptrdiff_t>(placed_[first].y + row) * frame->pitch;
-      for (std::size_t k = first; k < last; ++k) {
-        const PlacedCopy& c = placed_[k];
-        std::memcpy(out + static_cast<std::ptrdiff_t>(c.x) * 4,
-                    sheetPixels + static_cast<std::ptrdiff_t>(c.sourceY + row) * pitch +
-                        static_cast<std::ptrdiff_t>(c.sourceX) * 4,
-                    static_cast<std::size_t>(c.width) * 4);
+  const int framePitch = frame->pitch;
+  RowWorkers::shared().run(bottom, [&](int top, int end) {
+    for (std::size_t first = 0; first < placed_.size();) {
+      const PlacedCopy& head = placed_[first];
+      std::size_t last = first + 1;
+      while (last < placed_.size() && placed_[last].y == head.y && placed_[last].height == head.height)
+        ++last;
+      for (int y = std::max(head.y, top); y < std::min(head.y + head.height, end); ++y) {
+        auto* out = framePixels + static_cast<std::ptrdiff_t>(y) * framePitch;
+        for (std::size_t k = first; k < last; ++k) {
+          const PlacedCopy& c = placed_[k];
+          std::memcpy(out + static_cast<std::ptrdiff_t>(c.x) * 4,
+                      sheetPixels + static_cast<std::ptrdiff_t>(c.sourceY + y - c.y) * pitch +
+                          static_cast<std::ptrdiff_t>(c.sourceX) * 4,
+                      static_cast<std::size_t>(c.width) * 4);
+        }
       }
+      first = last;
     }
-    first = last;
-  }
-  if (SDL_MUSTLOCK(frame)) SDL_UnlockSurface(frame);
+  });
   SDL_UnlockTexture(raw);
   return true;
 }

@@ -117,15 +117,13 @@ class Renderer {
   // into the frame. False when it cannot (then each is drawn through SDL).
   bool copyTilesInSoftware(const Texture& sheet, int tileWidth, int tileHeight,
                            const std::vector<Tile>& tiles);
-  // The surface SDL draws into, when our own loops may write into it as SDL
-  // would: software renderer, no target, clip, scale or viewport offset.
-  SDL_Surface* softwareFrame(int& right, int& bottom) const;
-
   // A see-through or opaque colour filled straight into the frame, the very
   // pixels SDL's own fill leaves. False when this fill is not one it handles.
   bool fillInSoftware(double x, double y, double width, double height, Color color);
   // The frame our own loops may draw into now, or null when SDL must draw.
   SDL_Surface* softwareFrame() const;
+  // The same, with the part of it SDL draws into (its viewport).
+  SDL_Surface* softwareFrame(int& right, int& bottom) const;
 
   // Where the game area lands in a window of this size, as SDL letterboxes it,
   // and the scale from game-area to window pixels.
