@@ -403,6 +403,7 @@ void Renderer::windowToGameArea(int& x, int& y) const {
 }
 
 SDL_Surface* Renderer::composeWindow() {
+  settleClear();
   SDL_Surface* window = window_ ? SDL_GetWindowSurface(window_) : nullptr;
   if (!window || !frame_) return nullptr;
   SDL_RenderFlush(renderer_);
@@ -434,6 +435,7 @@ SDL_Surface* Renderer::composeWindow() {
 
 void Renderer::present() {
   if (!renderer_) return;
+  settleClear();
   if (!frame_) {
     SDL_RenderPresent(renderer_);
     return;
@@ -443,6 +445,7 @@ void Renderer::present() {
 
 void Renderer::drawTexture(const Texture& texture, const DrawParams& p) {
   if (p.alpha <= 0) return;
+  settleClear();
   const double sx = std::abs(p.scaleX);
   const double sy = std::abs(p.scaleY);
   const double w = p.source.width * sx;
@@ -629,6 +632,10 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
   // through the copies in their order: the frame is written front to back,
   // and where two copies overlap the later one still wins. Each worker takes
   // frame rows of its own, so no pixel is written by two of them.
+  if (clearPending_ && coversFrame(placed_, right, bottom, frame))
+    clearPending_ = false;
+  else
+    settleClear();
   const auto* sheetPixels = static_cast<const Uint8*>(pixels);
   auto* framePixels = static_cast<Uint8*>(frame->pixels);
   const int framePitch = frame->pitch;
@@ -655,8 +662,30 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
   return true;
 }
 
+bool Renderer::coversFrame(const std::vector<PlacedCopy>& copies, int right, int bottom,
+                           const SDL_Surface* frame) {
+  if (right != frame->w || bottom != frame->h) return false;
+  // Copies come in bands of equal rows; every band must span the width, and
+  // the bands, one after another, the height.
+  int coveredRows = 0;
+  for (std::size_t first = 0; first < copies.size();) {
+    const PlacedCopy& head = copies[first];
+    int coveredColumns = 0;
+    std::size_t last = first;
+    for (; last < copies.size() && copies[last].y == head.y && copies[last].height == head.height; ++last) {
+      if (copies[last].x > coveredColumns) return false;
+      coveredColumns = std::max(coveredColumns, copies[last].x + copies[last].width);
+    }
+    if (coveredColumns < right || head.y > coveredRows) return false;
+    coveredRows = std::max(coveredRows, head.y + head.height);
+    first = last;
+  }
+  return coveredRows >= bottom;
+}
+
 void Renderer::fillRect(const Rect& rect, Color color) {
   if (alphaOf(color) == 0) return;
+  settleClear();
   if (fillInSoftware(rect.x + shakeX_, rect.y + shakeY_, rect.width, rect.height, color)) {
     ++drawCalls_;
     return;
@@ -719,25 +748,41 @@ bool Renderer::fillInSoftware(double x, double y, double width, double height, C
 }
 
 void Renderer::flush() {
+  settleClear();
   SDL_RenderFlush(renderer_);
 }
 
 void Renderer::clear(Color color) {
-  if (SDL_Surface* frame = softwareFrame()) {
-    // The whole frame, as SDL clears it, shared out over the row workers.
+  if (softwareFrame()) {
+    // Left for the first drawing that does not cover the whole frame: a tile
+    // map over all of it makes the clear wasted work.
     SDL_RenderFlush(renderer_);
-    const Uint32 value = SDL_MapRGBA(frame->format, redOf(color), greenOf(color), blueOf(color), 255);
-    auto* pixels = static_cast<Uint8*>(frame->pixels);
-    const int pitch = frame->pitch, width = frame->w;
-    RowWorkers::shared().run(frame->h, [&](int begin, int end) {
-      for (int row = begin; row < end; ++row)
-        std::fill_n(reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(row) * pitch), width,
-                    value);
-    });
+    clearPending_ = true;
+    clearColor_ = color;
     return;
   }
   SDL_SetRenderDrawColor(renderer_, redOf(color), greenOf(color), blueOf(color), 255);
   SDL_RenderClear(renderer_);
+}
+
+void Renderer::settleClear() {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  const Color color = clearColor_;
+  SDL_Surface* frame = softwareFrame();
+  if (!frame) {
+    SDL_SetRenderDrawColor(renderer_, redOf(color), greenOf(color), blueOf(color), 255);
+    SDL_RenderClear(renderer_);
+    return;
+  }
+  // The whole frame, as SDL clears it, shared out over the row workers.
+  const Uint32 value = SDL_MapRGBA(frame->format, redOf(color), greenOf(color), blueOf(color), 255);
+  auto* pixels = static_cast<Uint8*>(frame->pixels);
+  const int pitch = frame->pitch, width = frame->w;
+  RowWorkers::shared().run(frame->h, [&](int begin, int end) {
+    for (int row = begin; row < end; ++row)
+      std::fill_n(reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(row) * pitch), width, value);
+  });
 }
 
 namespace {
@@ -853,6 +898,7 @@ std::shared_ptr<Texture> Renderer::placeholderTexture(int width, int height, con
 }
 
 bool Renderer::readPixels(int width, int height, void* argbPixels) {
+  settleClear();
   if (frame_ && (width != logicalWidth_ || height != logicalHeight_)) {
     // Not the game area: the window as it would be shown.
     SDL_Surface* window = composeWindow();

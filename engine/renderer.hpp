@@ -120,6 +120,8 @@ class Renderer {
   // A see-through or opaque colour filled straight into the frame, the very
   // pixels SDL's own fill leaves. False when this fill is not one it handles.
   bool fillInSoftware(double x, double y, double width, double height, Color color);
+  // Carries out a clear that is still waiting.
+  void settleClear();
   // The frame our own loops may draw into now, or null when SDL must draw.
   SDL_Surface* softwareFrame() const;
   // The same, with the part of it SDL draws into (its viewport).
@@ -145,6 +147,13 @@ class Renderer {
     int sourceX, sourceY, x, y, width, height;
   };
   std::vector<PlacedCopy> placed_;
+  // True when the copies, in their order, leave no pixel of the frame unwritten.
+  static bool coversFrame(const std::vector<PlacedCopy>& copies, int right, int bottom,
+                          const SDL_Surface* frame);
+  // A clear not carried out yet: the first drawing that leaves part of the
+  // frame as it was does it first.
+  bool clearPending_ = false;
+  Color clearColor_ = 0;
 };
 
 }  // namespace engine

@@ -255,12 +255,15 @@ class TilemapPixelTest : public TilemapDrawTest {
   // Pixels that differ between the map's draw and SDL copying each cell.
   std::size_t differingFromSdl(Point scroll, Point shake) {
     engine::Renderer& r = h.game().renderer();
+    // Whatever the last frame left must not show through where no cell is drawn.
+    r.fillRect({0, 0, 1920, 1080}, 0xFFFF00FFu);
     r.clear(0xFF336699u);
     drawnAt(map, scroll, shake);
     r.flush();
     const auto got = frame();
 
     r.clear(0xFF336699u);
+    r.flush();
     SDL_Renderer* raw = r.raw();
     SDL_SetTextureBlendMode(sheet->raw(), SDL_BLENDMODE_NONE);
     SDL_SetTextureAlphaMod(sheet->raw(), 255);
@@ -316,6 +319,27 @@ TEST_F(TilemapPixelTest, AChangedCellShowsAtTheNextDraw) {
   // A value past the sheet's frames: SDL draws what it can, the same as before.
   ASSERT_TRUE(map.setTile(6, 6, frames + 40));
   EXPECT_EQ(differingFromSdl({32.5, 10}, {}), 0u);
+}
+
+TEST_F(TilemapPixelTest, AMapOverTheWholeViewNeedsNoClearButAnyGapIsCleared) {
+  std::vector<int> values(static_cast<std::size_t>(COLUMNS * ROWS));
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = 1 + static_cast<int>(i % (frames - 1));
+  map.loadMapFromArray(values, COLUMNS, ROWS, "assets/images/cave.png", 64, 64, 1, 1, 1);
+  const struct {
+    Point scroll;
+  } cases[] = {
+      {{0, 0}},          {{32.5, 32.5}}, {{-0.5, -0.5}},  // every pixel under a cell
+      {{-1.5, 0}},       {{0, -1.5}},                     // a column or row of the view left bare
+      {{640.5, 0}},      {{0, 520.5}},                    // the map ends a pixel short of the view's edge
+      {{1000.3, 700.6}},                                  // the map ends well inside the view
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "scroll " << c.scroll.x << ", " << c.scroll.y);
+    EXPECT_EQ(differingFromSdl(c.scroll, {}), 0u);
+  }
+  // A cell left empty in the middle of the view.
+  ASSERT_TRUE(map.setTile(10, 6, 0));
+  EXPECT_EQ(differingFromSdl({32.5, 32.5}, {}), 0u);
 }
 
 TEST_F(TilemapDrawTest, ValuesBelowTheDrawIndexAreNotDrawn) {
