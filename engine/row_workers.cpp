@@ -9,10 +9,12 @@ namespace engine {
 namespace {
 // Below this many rows a job is not worth waking anyone for.
 constexpr int MIN_ROWS_TO_SHARE = 64;
+// Pieces a job is cut into for each taker.
+constexpr int PIECES_PER_TAKER = 4;
 }  // namespace
 
 RowWorkers::RowWorkers(int threads) : owner_(static_cast<long>(getpid())) {
-  for (int i = 0; i < std::max(0, threads); ++i) threads_.emplace_back([this, i] { work(i); });
+  for (int i = 0; i < std::max(0, threads); ++i) threads_.emplace_back([this] { work(); });
 }
 
 RowWorkers::~RowWorkers() {
@@ -29,9 +31,18 @@ RowWorkers& RowWorkers::shared() {
   return workers;
 }
 
-std::pair<int, int> RowWorkers::share(int rows, int part, int parts) {
-  const auto at = [&](int p) { return static_cast<int>(static_cast<long long>(rows) * p / parts); };
-  return {at(part), at(part + 1)};
+void RowWorkers::takePieces(std::uint32_t generation, void* job, Call call, int rows, int pieces) {
+  std::uint64_t seen = next_.load();
+  for (;;) {
+    if (static_cast<std::uint32_t>(seen >> 32) != generation) return;
+    const int piece = static_cast<int>(seen & 0xFFFFFFFFu);
+    if (piece >= pieces) return;
+    if (!next_.compare_exchange_weak(seen, seen + 1)) continue;
+    const auto at = [&](int p) { return static_cast<int>(static_cast<long long>(rows) * p / pieces); };
+    call(job, at(piece), at(piece + 1));
+    finished_.fetch_add(1);
+    seen = next_.load();
+  }
 }
 
 void RowWorkers::runErased(int rows, void* job, Call call) {
@@ -40,25 +51,26 @@ void RowWorkers::runErased(int rows, void* job, Call call) {
     call(job, 0, rows);
     return;
   }
-  const int parts = threads() + 1;
+  const int pieces = std::min(rows, (threads() + 1) * PIECES_PER_TAKER);
+  std::uint32_t generation = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    generation = ++generation_;
     job_ = job;
     call_ = call;
     rows_ = rows;
-    pending_ = threads();
-    ++generation_;
+    pieces_ = pieces;
+    finished_.store(0);
+    next_.store(static_cast<std::uint64_t>(generation) << 32);
   }
   wake_.notify_all();
-  const auto [begin, end] = share(rows, 0, parts);
-  call(job, begin, end);
-  std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [this] { return pending_ == 0; });
-  job_ = nullptr;
+  takePieces(generation, job, call, rows, pieces);
+  // Every piece is taken; wait for those still being done elsewhere.
+  while (finished_.load() < pieces) std::this_thread::yield();
 }
 
-void RowWorkers::work(int index) {
-  std::uint64_t seen = 0;
+void RowWorkers::work() {
+  std::uint32_t seen = 0;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
@@ -66,11 +78,10 @@ void RowWorkers::work(int index) {
     seen = generation_;
     void* job = job_;
     const Call call = call_;
-    const auto [begin, end] = share(rows_, index + 1, threads() + 1);
+    const int rows = rows_, pieces = pieces_;
     lock.unlock();
-    if (begin < end) call(job, begin, end);
+    takePieces(seen, job, call, rows, pieces);
     lock.lock();
-    if (--pending_ == 0) done_.notify_one();
   }
 }
 

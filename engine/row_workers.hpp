@@ -1,10 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace engine {
@@ -12,6 +12,9 @@ namespace engine {
 // A few threads that share out the rows of one large pixel job with the
 // thread that asks for it, so a frame's heavy copies finish sooner. They run
 // plain pixel loops only: no game code and no SDL calls.
+//
+// The rows go out in small pieces that whoever is free takes next, the caller
+// included: a helper the system is slow to wake costs nothing but its share.
 class RowWorkers {
  public:
   // Threads besides the caller; 0 runs every job on the caller alone.
@@ -35,21 +38,25 @@ class RowWorkers {
  private:
   using Call = void (*)(void*, int, int);
   void runErased(int rows, void* job, Call call);
-  void work(int index);
-  // Part `part` of `parts` of the rows.
-  static std::pair<int, int> share(int rows, int part, int parts);
+  void work();
+  // Takes and does pieces of the job of this generation until none is left.
+  void takePieces(std::uint32_t generation, void* job, Call call, int rows, int pieces);
 
   std::vector<std::thread> threads_;
   // A forked child has none of the threads: it runs every job alone.
   long owner_ = 0;
   std::mutex mutex_;
-  std::condition_variable wake_, done_;
-  std::uint64_t generation_ = 0;
-  int pending_ = 0;
+  std::condition_variable wake_;
   bool stopping_ = false;
+  // The job on offer, read under the mutex together with its generation.
+  std::uint32_t generation_ = 0;
   void* job_ = nullptr;
   Call call_ = nullptr;
-  int rows_ = 0;
+  int rows_ = 0, pieces_ = 0;
+  // The generation in the high half and the next piece in the low half: a
+  // helper late for one job can never take a piece of the next.
+  std::atomic<std::uint64_t> next_{0};
+  std::atomic<int> finished_{0};
 };
 
 }  // namespace engine
