@@ -6,28 +6,27 @@
 namespace engine {
 
 namespace {
-constexpr double CELL_LIMIT = 1e9;  // keeps cell coordinates well inside 32 bits
 // A flat grid may have this many cells per box (plus a floor) before the sparse form wins.
 constexpr std::int64_t DENSE_CELLS_PER_BOX = 16;
 constexpr std::int64_t DENSE_MIN_CELLS = 4096;
-
-std::int64_t cellCoord(double v, double cellSize) {
-  if (std::isnan(v)) return 0;
-  return static_cast<std::int64_t>(std::floor(std::clamp(v / cellSize, -CELL_LIMIT, CELL_LIMIT)));
-}
 }  // namespace
-
-BroadPhase::CellRange BroadPhase::cellsOf(const Rect& box) const {
-  return {cellCoord(box.x, cellSize_), cellCoord(box.y, cellSize_), cellCoord(box.right(), cellSize_),
-          cellCoord(box.bottom(), cellSize_)};
-}
 
 void BroadPhase::chooseCellSize(const std::vector<Rect>& boxes) {
   // Cells about the size of a typical box: most boxes land in one to four cells.
   // Working space kept between calls: overlap tests make a grid per call.
   static thread_local std::vector<double> extents;
   extents.clear();
-  for (const Rect& b : boxes) extents.push_back(std::max(b.width, b.height));
+  bool allSame = true;
+  for (const Rect& b : boxes) {
+    extents.push_back(std::max(b.width, b.height));
+    allSame = allSame && extents.back() == extents.front();
+  }
+  if (allSame) {
+    // Boxes all of one size (a blast's segments): that size is the median.
+    const double e = extents.front();
+    cellSize_ = std::isfinite(e) && e >= 1 ? e : 64.0;
+    return;
+  }
   auto mid = extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2);
   std::nth_element(extents.begin(), mid, extents.end());
   cellSize_ = std::isfinite(*mid) && *mid >= 1 ? *mid : 64.0;
@@ -189,6 +188,36 @@ void BroadPhase::query(const Rect& box, std::vector<int>& out) const {
   out.insert(out.end(), large_.begin(), large_.end());
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+bool BroadPhase::nearAny(const Rect& box) const {
+  if (boxCount_ == 0) return false;
+  if (!large_.empty()) return true;
+  CellRange r = cellsOf(box);
+  if (dense_) {
+    r = {std::max(r.x0, area_.x0), std::max(r.y0, area_.y0), std::min(r.x1, area_.x1),
+         std::min(r.y1, area_.y1)};
+    const std::int64_t width = area_.x1 - area_.x0 + 1;
+    for (std::int64_t cy = r.y0; cy <= r.y1; ++cy) {
+      for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) {
+        const auto c = static_cast<std::size_t>((cy - area_.y0) * width + (cx - area_.x0));
+        if (cellStart_[c + 1] > cellStart_[c]) return true;
+      }
+    }
+    return false;
+  }
+  if (r.count() > static_cast<std::int64_t>(entries_.size()) || r.count() > MAX_CELLS_PER_BOX * 16)
+    return true;
+  if (bucketStart_.empty()) return false;
+  for (std::int64_t cy = r.y0; cy <= r.y1; ++cy) {
+    for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) {
+      const std::int64_t key = keyOf(cx, cy);
+      const std::size_t b = bucketOf(key);
+      for (int e = bucketStart_[b]; e < bucketStart_[b + 1]; ++e)
+        if (entries_[static_cast<std::size_t>(e)].key == key) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace engine
