@@ -37,6 +37,8 @@ void BroadPhase::queryOnce(const std::vector<Rect>& boxes, const Rect& box, std:
   if (boxes.empty()) return;
   chooseCellSize(boxes);
   const CellRange q = cellsOf(box);
+  if (queryOnceNearby(boxes, box, q, out)) return;
+  out.clear();
   // The grid's answer without the grid: a box is near when it is large or
   // shares a cell with the query; a query wider than the grid gets everything.
   static thread_local std::vector<CellRange> ranges;
@@ -65,6 +67,45 @@ void BroadPhase::queryOnce(const std::vector<Rect>& boxes, const Rect& box, std:
         (r.x0 <= q.x1 && q.x0 <= r.x1 && r.y0 <= q.y1 && q.y0 <= r.y1))
       out.push_back(static_cast<int>(i));
   }
+}
+
+namespace {
+// Finite and within a billion of the origin, with no negative size: cell
+// coordinates of such boxes are exact enough to rule a box out by distance.
+constexpr double NEAR_LIMIT = 1e9;
+bool plain(const Rect& b) {
+  return b.width >= 0 && b.height >= 0 && std::abs(b.x) <= NEAR_LIMIT && std::abs(b.y) <= NEAR_LIMIT &&
+         std::abs(b.right()) <= NEAR_LIMIT && std::abs(b.bottom()) <= NEAR_LIMIT;
+}
+}  // namespace
+
+bool BroadPhase::queryOnceNearby(const std::vector<Rect>& boxes, const Rect& box, const CellRange& q,
+                                 std::vector<int>& out) const {
+  // Boxes of ordinary size and place, and a small query: the query is never
+  // wider than the grid, so the answer is the large boxes and those sharing a
+  // cell with it. A box two cells clear of the query shares none, which a few
+  // comparisons show without working out its cells.
+  if (!plain(box)) return false;
+  const double reach = 2 * cellSize_;
+  const double left = box.x - reach, right = box.right() + reach;
+  const double top = box.y - reach, bottom = box.bottom() + reach;
+  // Boxes this small cover at most 6 x 6 cells: each is in the grid.
+  const double smallSize = 4 * cellSize_;
+  std::int64_t inGrid = 0;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const Rect& b = boxes[i];
+    if (!plain(b)) return false;
+    if (b.width <= smallSize && b.height <= smallSize) {
+      ++inGrid;
+      if (b.x >= right || b.right() <= left || b.y >= bottom || b.bottom() <= top) continue;
+    }
+    const CellRange r = cellsOf(b);
+    if (r.count() > MAX_CELLS_PER_BOX || (r.x0 <= q.x1 && q.x0 <= r.x1 && r.y0 <= q.y1 && q.y0 <= r.y1))
+      out.push_back(static_cast<int>(i));
+  }
+  // Every box in the grid takes at least one cell: a query of no more cells
+  // than that is answered from the grid, not with everything.
+  return q.count() <= inGrid && q.count() <= MAX_CELLS_PER_BOX * 16;
 }
 
 void BroadPhase::build(const std::vector<Rect>& boxes) {

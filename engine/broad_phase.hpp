@@ -44,6 +44,10 @@ class BroadPhase {
     return static_cast<std::size_t>(h >> 32) & (bucketStart_.size() - 2);
   }
 
+  // queryOnce() for ordinary boxes without a list of every box's cells; false
+  // when it cannot answer (out then holds rubbish).
+  bool queryOnceNearby(const std::vector<Rect>& boxes, const Rect& box, const CellRange& q,
+                       std::vector<int>& out) const;
   CellRange cellsOf(const Rect& box) const {
     return {cellCoord(box.x), cellCoord(box.y), cellCoord(box.right()), cellCoord(box.bottom())};
   }

@@ -113,24 +113,29 @@ bool separateAxis(Body& a, Body& b, Axis axis) {
 // Every solid tile under the object acts as an immovable box.
 bool separateFromTiles(Tilemap& map, Object& object, bool mapFirst, Axis axis) {
   if (object.immovable || map.widthInTiles() <= 0 || map.heightInTiles() <= 0) return false;
-  const double tw = map.tileWidth(), th = map.tileHeight();
-  const Rect area = sweptBoxOf(object);
-  const int cols = map.widthInTiles(), rows = map.heightInTiles();
-  auto cell = [](double v, double size, int count) {
-    if (std::isnan(v)) return 0;
-    return static_cast<int>(std::clamp(std::floor(v / size), -1.0, static_cast<double>(count)));
-  };
-  const int c0 = std::max(0, cell(area.x - map.x, tw, cols));
-  const int c1 = std::min(cols - 1, cell(area.right() - map.x, tw, cols));
-  const int r0 = std::max(0, cell(area.y - map.y, th, rows));
-  const int r1 = std::min(rows - 1, cell(area.bottom() - map.y, th, rows));
-
   // Neither the object nor a resting map moved on this axis: no tile can push
   // the object (each would see the same zero travel on both sides).
   const double moved = axis == Axis::X ? object.x - object.last.x : object.y - object.last.y;
   const double mapAt = axis == Axis::X ? map.x : map.y;
   const double mapWas = axis == Axis::X ? map.last.x : map.last.y;
   if (moved == 0 && mapAt == mapWas && std::abs(mapAt) < 1e15) return false;
+
+  const double tw = map.tileWidth(), th = map.tileHeight();
+  const Rect area = sweptBoxOf(object);
+  const int cols = map.widthInTiles(), rows = map.heightInTiles();
+  // floor(v / size) held to [-1, count].
+  auto cell = [](double v, double size, int count) {
+    if (std::isnan(v)) return 0;
+    const double q = v / size;
+    if (q < -1) return -1;
+    if (q >= count) return count;
+    const auto whole = static_cast<int>(q);
+    return whole > q ? whole - 1 : whole;
+  };
+  const int c0 = std::max(0, cell(area.x - map.x, tw, cols));
+  const int c1 = std::min(cols - 1, cell(area.right() - map.x, tw, cols));
+  const int r0 = std::max(0, cell(area.y - map.y, th, rows));
+  const int r1 = std::min(rows - 1, cell(area.bottom() - map.y, th, rows));
 
   Body body = Body::of(object);
   bool any = false;
