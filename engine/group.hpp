@@ -80,22 +80,24 @@ class TypedGroup : public Basic {
     return std::find(members_.begin(), members_.end(), member) != members_.end();
   }
 
-  // The first member that no longer exists, revived, or a new one from the factory.
-  T* recycle(const std::function<std::unique_ptr<T>()>& factory) {
+  // The first member that no longer exists, revived, or a new one from the
+  // factory (anything callable that returns a std::unique_ptr to a T).
+  template <class F>
+  T* recycle(F&& factory) {
     const std::size_t i = firstDead(0);
-    if (i == members_.size()) return add(factory());
+    if (i == members_.size()) return add(std::unique_ptr<T>(factory()));
     members_[i]->revive();
     return members_[i];
   }
-  template <class U>
-  U* recycleAs(const std::function<std::unique_ptr<U>()>& factory) {
+  template <class U, class F>
+  U* recycleAs(F&& factory) {
     for (std::size_t i = firstDead(0); i < members_.size(); i = firstDead(i + 1)) {
       if (auto* u = dynamic_cast<U*>(members_[i])) {
         u->revive();
         return u;
       }
     }
-    return add(factory());
+    return add(std::unique_ptr<U>(factory()));
   }
   // Position of the first member at or after `from` that no longer exists;
   // length() when there is none.
