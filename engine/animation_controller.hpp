@@ -38,19 +38,21 @@ class AnimationController {
   bool flipX() const;
   bool flipY() const;
 
-  std::function<void(const std::string&)> finishCallback;
-
  private:
   void showCurrent();
 
-  std::vector<Animation> animations_;
+  // What every step reads comes first, so a sprite's update touches little memory.
   int current_ = -1;
   int curIndex_ = 0;
   int frameIndex_ = 0;
-  double frameTimer_ = 0;
   bool paused_ = true;
   bool finished_ = true;
   bool reversed_ = false;
+  double frameTimer_ = 0;
+  std::vector<Animation> animations_;
+
+ public:
+  std::function<void(const std::string&)> finishCallback;
 };
 
 }  // namespace engine

@@ -28,8 +28,16 @@ class CollisionTarget {
     if (!group) return;
     walk_ = [group](const Visit& visit) {
       if (!group->exists) return;
-      for (T* member : group->members()) {
+      const std::vector<T*>& members = group->members();
+      for (std::size_t i = 0; i < members.size(); ++i) {
+        T* member = members[i];
         if constexpr (std::is_base_of_v<Object, T>) {
+          // Members live apart on the heap: ask for the position fields of
+          // one a few places on while this one is looked at.
+          if (i + 4 < members.size()) {
+            const auto* ahead = reinterpret_cast<const char*>(static_cast<const Object*>(members[i + 4]));
+            for (std::size_t at = 0; at < sizeof(Object); at += 64) __builtin_prefetch(ahead + at);
+          }
           if (member && member->exists) visit(member);
         } else {
           visitMember(member, visit);

@@ -86,6 +86,8 @@ class TypedGroup : public Basic {
   T* recycle(F&& factory) {
     const std::size_t i = firstDead(0);
     if (i == members_.size()) return add(std::unique_ptr<T>(factory()));
+    // The next ones are likely to be asked for soon.
+    if (i + PREFETCH_AHEAD < members_.size()) prefetch(members_[i + PREFETCH_AHEAD]);
     members_[i]->revive();
     return members_[i];
   }
@@ -121,6 +123,7 @@ class TypedGroup : public Basic {
     // Members added during the loop wait for the next step.
     const std::size_t n = members_.size();
     for (std::size_t i = 0; i < n && i < members_.size(); ++i) {
+      if (i + PREFETCH_AHEAD < members_.size()) prefetch(members_[i + PREFETCH_AHEAD]);
       T* m = members_[i];
       if (m && m->exists && m->active) m->update(elapsed);
     }
@@ -177,6 +180,14 @@ class TypedGroup : public Basic {
   std::size_t length() const { return members_.size(); }
 
  private:
+  // Members live apart on the heap; a long walk asks for the next ones early
+  // so their memory arrives while this one is updated.
+  static constexpr std::size_t PREFETCH_AHEAD = 4;
+  static void prefetch(const T* member) {
+    const auto* bytes = reinterpret_cast<const char*>(member);
+    for (std::size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(bytes + at);
+  }
+
   // Marks a walk over the members; removed members die when the outermost walk ends.
   struct Walk {
     explicit Walk(TypedGroup& g) : group(g) { ++group.walking_; }
