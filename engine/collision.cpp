@@ -19,16 +19,8 @@ bool strictOverlap(const Rect& a, const Rect& b) {
   return a.x + a.width > b.x && a.x < b.x + b.width && a.y + a.height > b.y && a.y < b.y + b.height;
 }
 
-[[gnu::always_inline]] inline Rect sweptBoxOf(const Object& o) {
-  const double x0 = std::min(o.x, o.last.x), y0 = std::min(o.y, o.last.y);
-  const double x1 = std::max(o.x, o.last.x) + o.width, y1 = std::max(o.y, o.last.y) + o.height;
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
-// Touching counts as inside: an object on the very edge of the world is still tested.
-bool insideBounds(const Rect& box, const Rect& bounds) {
-  return box.x <= bounds.right() && box.right() >= bounds.x && box.y <= bounds.bottom() &&
-         box.bottom() >= bounds.y;
+Rect sweptBoxOf(const Object& o) {
+  return CollisionTarget::sweptBox(o);
 }
 
 // The fields separation reads and writes, so a tile can stand in for an object.
@@ -208,16 +200,7 @@ bool separateOnAxis(const Pair& p, Axis axis) {
 // The objects of one side that take part: solid and inside the world, with
 // their swept boxes. Each object is read once.
 void gather(const CollisionTarget& target, std::vector<Object*>& out, std::vector<Rect>& boxes) {
-  const Rect& bounds = Collision::worldBounds();
-  out.clear();
-  boxes.clear();
-  target.forEach([&](Object* o) {
-    if (!o->solid()) return;
-    const Rect box = sweptBoxOf(*o);
-    if (!insideBounds(box, bounds)) return;
-    out.push_back(o);
-    boxes.push_back(box);
-  });
+  target.gatherSolid(Collision::worldBounds(), out, boxes);
 }
 
 // Lists kept between overlap tests so a test with thousands of objects does
