@@ -33,7 +33,7 @@ class AnimationController {
   void setCurFrameIndex(int index);
   // Sheet frame shown now.
   int frameIndex() const { return frameIndex_; }
-  void setFrameIndex(int sheetFrame);
+  void setFrameIndex(int sheetFrame) { frameIndex_ = sheetFrame; }
   const Animation* current() const;
   bool flipX() const;
   bool flipY() const;

@@ -91,6 +91,15 @@ class TypedGroup : public Basic {
     members_[i]->revive();
     return members_[i];
   }
+  // recycle() for a caller that resets the member at once, reviving it there:
+  // the first dead member left as it is, or a new one from the factory.
+  template <class F>
+  T* takeForReset(F&& factory) {
+    const std::size_t i = firstDead(0);
+    if (i == members_.size()) return add(std::unique_ptr<T>(factory()));
+    if (i + PREFETCH_AHEAD < members_.size()) prefetch(members_[i + PREFETCH_AHEAD]);
+    return members_[i];
+  }
   template <class U, class F>
   U* recycleAs(F&& factory) {
     for (std::size_t i = firstDead(0); i < members_.size(); i = firstDead(i + 1)) {

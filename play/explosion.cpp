@@ -55,8 +55,8 @@ void Explosion::start(int power, int spread) {
 }
 
 Explosion* Explosion::takeSegment() {
-  // The group's first dead member, revived, or a new segment.
-  return groups.explosion->recycle([this] { return std::make_unique<Explosion>(groups, *this); });
+  // The group's first dead member or a new segment; the caller's reset() revives it.
+  return groups.explosion->takeForReset([this] { return std::make_unique<Explosion>(groups, *this); });
 }
 
 void Explosion::spreadFrom(int power, int spread) {
