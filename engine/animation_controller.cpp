@@ -96,10 +96,6 @@ void AnimationController::setCurFrameIndex(int index) {
   showCurrent();
 }
 
-void AnimationController::setFrameIndex(int sheetFrame) {
-  frameIndex_ = sheetFrame;
-}
-
 void AnimationController::showCurrent() {
   if (const Animation* a = current()) frameIndex_ = a->frames[static_cast<std::size_t>(curIndex_)];
 }

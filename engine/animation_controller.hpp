@@ -33,24 +33,26 @@ class AnimationController {
   void setCurFrameIndex(int index);
   // Sheet frame shown now.
   int frameIndex() const { return frameIndex_; }
-  void setFrameIndex(int sheetFrame);
+  void setFrameIndex(int sheetFrame) { frameIndex_ = sheetFrame; }
   const Animation* current() const;
   bool flipX() const;
   bool flipY() const;
 
-  std::function<void(const std::string&)> finishCallback;
-
  private:
   void showCurrent();
 
-  std::vector<Animation> animations_;
+  // What every step reads comes first, so a sprite's update touches little memory.
   int current_ = -1;
   int curIndex_ = 0;
   int frameIndex_ = 0;
-  double frameTimer_ = 0;
   bool paused_ = true;
   bool finished_ = true;
   bool reversed_ = false;
+  double frameTimer_ = 0;
+  std::vector<Animation> animations_;
+
+ public:
+  std::function<void(const std::string&)> finishCallback;
 };
 
 }  // namespace engine

@@ -6,28 +6,27 @@
 namespace engine {
 
 namespace {
-constexpr double CELL_LIMIT = 1e9;  // keeps cell coordinates well inside 32 bits
 // A flat grid may have this many cells per box (plus a floor) before the sparse form wins.
 constexpr std::int64_t DENSE_CELLS_PER_BOX = 16;
 constexpr std::int64_t DENSE_MIN_CELLS = 4096;
-
-std::int64_t cellCoord(double v, double cellSize) {
-  if (std::isnan(v)) return 0;
-  return static_cast<std::int64_t>(std::floor(std::clamp(v / cellSize, -CELL_LIMIT, CELL_LIMIT)));
-}
 }  // namespace
-
-BroadPhase::CellRange BroadPhase::cellsOf(const Rect& box) const {
-  return {cellCoord(box.x, cellSize_), cellCoord(box.y, cellSize_), cellCoord(box.right(), cellSize_),
-          cellCoord(box.bottom(), cellSize_)};
-}
 
 void BroadPhase::chooseCellSize(const std::vector<Rect>& boxes) {
   // Cells about the size of a typical box: most boxes land in one to four cells.
   // Working space kept between calls: overlap tests make a grid per call.
   static thread_local std::vector<double> extents;
   extents.clear();
-  for (const Rect& b : boxes) extents.push_back(std::max(b.width, b.height));
+  bool allSame = true;
+  for (const Rect& b : boxes) {
+    extents.push_back(std::max(b.width, b.height));
+    allSame = allSame && extents.back() == extents.front();
+  }
+  if (allSame) {
+    // Boxes all of one size (a blast's segments): that size is the median.
+    const double e = extents.front();
+    cellSize_ = std::isfinite(e) && e >= 1 ? e : 64.0;
+    return;
+  }
   auto mid = extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2);
   std::nth_element(extents.begin(), mid, extents.end());
   cellSize_ = std::isfinite(*mid) && *mid >= 1 ? *mid : 64.0;
@@ -38,6 +37,8 @@ void BroadPhase::queryOnce(const std::vector<Rect>& boxes, const Rect& box, std:
   if (boxes.empty()) return;
   chooseCellSize(boxes);
   const CellRange q = cellsOf(box);
+  if (queryOnceNearby(boxes, box, q, out)) return;
+  out.clear();
   // The grid's answer without the grid: a box is near when it is large or
   // shares a cell with the query; a query wider than the grid gets everything.
   static thread_local std::vector<CellRange> ranges;
@@ -66,6 +67,45 @@ void BroadPhase::queryOnce(const std::vector<Rect>& boxes, const Rect& box, std:
         (r.x0 <= q.x1 && q.x0 <= r.x1 && r.y0 <= q.y1 && q.y0 <= r.y1))
       out.push_back(static_cast<int>(i));
   }
+}
+
+namespace {
+// Finite and within a billion of the origin, with no negative size: cell
+// coordinates of such boxes are exact enough to rule a box out by distance.
+constexpr double NEAR_LIMIT = 1e9;
+bool plain(const Rect& b) {
+  return b.width >= 0 && b.height >= 0 && std::abs(b.x) <= NEAR_LIMIT && std::abs(b.y) <= NEAR_LIMIT &&
+         std::abs(b.right()) <= NEAR_LIMIT && std::abs(b.bottom()) <= NEAR_LIMIT;
+}
+}  // namespace
+
+bool BroadPhase::queryOnceNearby(const std::vector<Rect>& boxes, const Rect& box, const CellRange& q,
+                                 std::vector<int>& out) const {
+  // Boxes of ordinary size and place, and a small query: the query is never
+  // wider than the grid, so the answer is the large boxes and those sharing a
+  // cell with it. A box two cells clear of the query shares none, which a few
+  // comparisons show without working out its cells.
+  if (!plain(box)) return false;
+  const double reach = 2 * cellSize_;
+  const double left = box.x - reach, right = box.right() + reach;
+  const double top = box.y - reach, bottom = box.bottom() + reach;
+  // Boxes this small cover at most 6 x 6 cells: each is in the grid.
+  const double smallSize = 4 * cellSize_;
+  std::int64_t inGrid = 0;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const Rect& b = boxes[i];
+    if (!plain(b)) return false;
+    if (b.width <= smallSize && b.height <= smallSize) {
+      ++inGrid;
+      if (b.x >= right || b.right() <= left || b.y >= bottom || b.bottom() <= top) continue;
+    }
+    const CellRange r = cellsOf(b);
+    if (r.count() > MAX_CELLS_PER_BOX || (r.x0 <= q.x1 && q.x0 <= r.x1 && r.y0 <= q.y1 && q.y0 <= r.y1))
+      out.push_back(static_cast<int>(i));
+  }
+  // Every box in the grid takes at least one cell: a query of no more cells
+  // than that is answered from the grid, not with everything.
+  return q.count() <= inGrid && q.count() <= MAX_CELLS_PER_BOX * 16;
 }
 
 void BroadPhase::build(const std::vector<Rect>& boxes) {
@@ -189,6 +229,36 @@ void BroadPhase::query(const Rect& box, std::vector<int>& out) const {
   out.insert(out.end(), large_.begin(), large_.end());
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+bool BroadPhase::nearAny(const Rect& box) const {
+  if (boxCount_ == 0) return false;
+  if (!large_.empty()) return true;
+  CellRange r = cellsOf(box);
+  if (dense_) {
+    r = {std::max(r.x0, area_.x0), std::max(r.y0, area_.y0), std::min(r.x1, area_.x1),
+         std::min(r.y1, area_.y1)};
+    const std::int64_t width = area_.x1 - area_.x0 + 1;
+    for (std::int64_t cy = r.y0; cy <= r.y1; ++cy) {
+      for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) {
+        const auto c = static_cast<std::size_t>((cy - area_.y0) * width + (cx - area_.x0));
+        if (cellStart_[c + 1] > cellStart_[c]) return true;
+      }
+    }
+    return false;
+  }
+  if (r.count() > static_cast<std::int64_t>(entries_.size()) || r.count() > MAX_CELLS_PER_BOX * 16)
+    return true;
+  if (bucketStart_.empty()) return false;
+  for (std::int64_t cy = r.y0; cy <= r.y1; ++cy) {
+    for (std::int64_t cx = r.x0; cx <= r.x1; ++cx) {
+      const std::int64_t key = keyOf(cx, cy);
+      const std::size_t b = bucketOf(key);
+      for (int e = bucketStart_[b]; e < bucketStart_[b + 1]; ++e)
+        if (entries_[static_cast<std::size_t>(e)].key == key) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +24,8 @@ class BroadPhase {
   void queryOnce(const std::vector<Rect>& boxes, const Rect& box, std::vector<int>& out);
   // Indices of the boxes that may overlap `box`, ascending and without repeats.
   void query(const Rect& box, std::vector<int>& out) const;
+  // Whether query(box) would give anything, without listing it.
+  bool nearAny(const Rect& box) const;
 
   double cellSize() const { return cellSize_; }
   bool dense() const { return dense_; }
@@ -40,7 +44,24 @@ class BroadPhase {
     return static_cast<std::size_t>(h >> 32) & (bucketStart_.size() - 2);
   }
 
-  CellRange cellsOf(const Rect& box) const;
+  // queryOnce() for ordinary boxes without a list of every box's cells; false
+  // when it cannot answer (out then holds rubbish).
+  bool queryOnceNearby(const std::vector<Rect>& boxes, const Rect& box, const CellRange& q,
+                       std::vector<int>& out) const;
+  CellRange cellsOf(const Rect& box) const {
+    return {cellCoord(box.x), cellCoord(box.y), cellCoord(box.right()), cellCoord(box.bottom())};
+  }
+  std::int64_t cellCoord(double v) const {
+    // Keeps cell coordinates well inside 32 bits.
+    constexpr double CELL_LIMIT = 1e9;
+    if (std::isnan(v)) return 0;
+    // Rounded down by hand: the value is clamped, and this is cheaper than a
+    // call to floor for every edge of every box.
+    const double c = std::clamp(v / cellSize_, -CELL_LIMIT, CELL_LIMIT);
+    auto whole = static_cast<std::int64_t>(c);
+    if (static_cast<double>(whole) > c) --whole;
+    return whole;
+  }
   void chooseCellSize(const std::vector<Rect>& boxes);
   static std::int64_t keyOf(std::int64_t cx, std::int64_t cy) {
     return static_cast<std::int64_t>((static_cast<std::uint64_t>(cx) << 32) ^

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/broad_phase.hpp"
@@ -17,10 +19,8 @@ bool strictOverlap(const Rect& a, const Rect& b) {
   return a.x + a.width > b.x && a.x < b.x + b.width && a.y + a.height > b.y && a.y < b.y + b.height;
 }
 
-// Touching counts as inside: an object on the very edge of the world is still tested.
-bool insideBounds(const Rect& box, const Rect& bounds) {
-  return box.x <= bounds.right() && box.right() >= bounds.x && box.y <= bounds.bottom() &&
-         box.bottom() >= bounds.y;
+Rect sweptBoxOf(const Object& o) {
+  return CollisionTarget::sweptBox(o);
 }
 
 // The fields separation reads and writes, so a tile can stand in for an object.
@@ -105,12 +105,24 @@ bool separateAxis(Body& a, Body& b, Axis axis) {
 // Every solid tile under the object acts as an immovable box.
 bool separateFromTiles(Tilemap& map, Object& object, bool mapFirst, Axis axis) {
   if (object.immovable || map.widthInTiles() <= 0 || map.heightInTiles() <= 0) return false;
+  // Neither the object nor a resting map moved on this axis: no tile can push
+  // the object (each would see the same zero travel on both sides).
+  const double moved = axis == Axis::X ? object.x - object.last.x : object.y - object.last.y;
+  const double mapAt = axis == Axis::X ? map.x : map.y;
+  const double mapWas = axis == Axis::X ? map.last.x : map.last.y;
+  if (moved == 0 && mapAt == mapWas && std::abs(mapAt) < 1e15) return false;
+
   const double tw = map.tileWidth(), th = map.tileHeight();
-  const Rect area = Collision::sweptBox(object);
+  const Rect area = sweptBoxOf(object);
   const int cols = map.widthInTiles(), rows = map.heightInTiles();
+  // floor(v / size) held to [-1, count].
   auto cell = [](double v, double size, int count) {
     if (std::isnan(v)) return 0;
-    return static_cast<int>(std::clamp(std::floor(v / size), -1.0, static_cast<double>(count)));
+    const double q = v / size;
+    if (q < -1) return -1;
+    if (q >= count) return count;
+    const auto whole = static_cast<int>(q);
+    return whole > q ? whole - 1 : whole;
   };
   const int c0 = std::max(0, cell(area.x - map.x, tw, cols));
   const int c1 = std::min(cols - 1, cell(area.right() - map.x, tw, cols));
@@ -148,8 +160,30 @@ struct Pair {
   Tilemap* mapA;
   Tilemap* mapB;
 
-  Pair(Object& first, Object& second)
-      : a(first), b(second), mapA(dynamic_cast<Tilemap*>(&first)), mapB(dynamic_cast<Tilemap*>(&second)) {}
+  Pair(Object& first, Object& second) : a(first), b(second), mapA(asMap(first)), mapB(asMap(second)) {}
+
+ private:
+  // dynamic_cast, remembering the last answer of each kind: a group tested
+  // against the tile map asks about the same map and the same kind of sprite
+  // thousands of times in a row.
+  static Tilemap* asMap(Object& o) {
+    struct Seen {
+      const Object* object;
+      const std::type_info* type;
+      Tilemap* map;
+    };
+    static thread_local Seen lastMap{nullptr, nullptr, nullptr};
+    static thread_local const std::type_info* lastPlain = nullptr;
+    const std::type_info* type = &typeid(o);
+    if (type == lastPlain) return nullptr;
+    if (&o == lastMap.object && type == lastMap.type) return lastMap.map;
+    Tilemap* map = dynamic_cast<Tilemap*>(&o);
+    if (map)
+      lastMap = {&o, type, map};
+    else
+      lastPlain = type;
+    return map;
+  }
 };
 
 bool separateOnAxis(const Pair& p, Axis axis) {
@@ -166,17 +200,40 @@ bool separateOnAxis(const Pair& p, Axis axis) {
 // The objects of one side that take part: solid and inside the world, with
 // their swept boxes. Each object is read once.
 void gather(const CollisionTarget& target, std::vector<Object*>& out, std::vector<Rect>& boxes) {
-  const Rect& bounds = Collision::worldBounds();
-  out.clear();
-  boxes.clear();
-  target.forEach([&](Object* o) {
-    if (!o->solid()) return;
-    const Rect box = Collision::sweptBox(*o);
-    if (!insideBounds(box, bounds)) return;
-    out.push_back(o);
-    boxes.push_back(box);
-  });
+  target.gatherSolid(Collision::worldBounds(), out, boxes);
 }
+
+// Lists kept between overlap tests so a test with thousands of objects does
+// not grow new ones each time. A callback may start another test inside one,
+// so each depth of nesting has its own.
+struct Scratch {
+  std::vector<Object*> first, second;
+  std::vector<Rect> firstBoxes, secondBoxes;
+  std::vector<int> candidates;
+};
+
+class ScratchLease {
+ public:
+  ScratchLease() {
+    if (pool().size() <= depth()) pool().push_back(std::make_unique<Scratch>());
+    scratch_ = pool()[depth()++].get();
+  }
+  ~ScratchLease() { --depth(); }
+  ScratchLease(const ScratchLease&) = delete;
+  ScratchLease& operator=(const ScratchLease&) = delete;
+  Scratch& operator*() const { return *scratch_; }
+
+ private:
+  static std::vector<std::unique_ptr<Scratch>>& pool() {
+    static thread_local std::vector<std::unique_ptr<Scratch>> p;
+    return p;
+  }
+  static std::size_t& depth() {
+    static thread_local std::size_t d = 0;
+    return d;
+  }
+  Scratch* scratch_;
+};
 
 }  // namespace
 
@@ -187,13 +244,11 @@ void Collision::resetWorldBounds() {
 }
 
 Rect Collision::sweptBox(const Object& o) {
-  const double x0 = std::min(o.x, o.last.x), y0 = std::min(o.y, o.last.y);
-  const double x1 = std::max(o.x, o.last.x) + o.width, y1 = std::max(o.y, o.last.y) + o.height;
-  return {x0, y0, x1 - x0, y1 - y0};
+  return sweptBoxOf(o);
 }
 
 bool Collision::sweptOverlap(const Object& a, const Object& b) {
-  return strictOverlap(sweptBox(a), sweptBox(b));
+  return strictOverlap(sweptBoxOf(a), sweptBoxOf(b));
 }
 
 bool Collision::overlap(const CollisionTarget& a, const CollisionTarget& b, const NotifyCallback& notify,
@@ -201,8 +256,11 @@ bool Collision::overlap(const CollisionTarget& a, const CollisionTarget& b, cons
   if (a.empty()) return false;
   const bool withinOne = b.empty() || b.sameAs(a);
 
-  std::vector<Object*> first, second;
-  std::vector<Rect> firstBoxes, secondBoxes;
+  const ScratchLease lease;
+  std::vector<Object*>& first = (*lease).first;
+  std::vector<Object*>& second = (*lease).second;
+  std::vector<Rect>& firstBoxes = (*lease).firstBoxes;
+  std::vector<Rect>& secondBoxes = (*lease).secondBoxes;
   gather(a, first, firstBoxes);
   if (!withinOne) gather(b, second, secondBoxes);
   const std::vector<Object*>& others = withinOne ? first : second;
@@ -220,13 +278,13 @@ bool Collision::overlap(const CollisionTarget& a, const CollisionTarget& b, cons
   };
 
   BroadPhase grid;
-  std::vector<int> candidates;
+  std::vector<int>& candidates = (*lease).candidates;
 
   if (!withinOne && first.size() == 1) {
     // The player against a group: one question, so no grid is built for it.
     Object* objA = first.front();
     if (!objA->exists || !objA->solid()) return false;
-    grid.queryOnce(boxes, sweptBox(*objA), candidates);
+    grid.queryOnce(boxes, sweptBoxOf(*objA), candidates);
     for (int j : candidates) {
       visit(objA, others[static_cast<std::size_t>(j)]);
       if (!objA->exists || !objA->solid()) break;
@@ -235,11 +293,21 @@ bool Collision::overlap(const CollisionTarget& a, const CollisionTarget& b, cons
   }
 
   grid.build(boxes);
+  if (!withinOne && others.size() == 1) {
+    // A group against one object (bombs against the tile map): the grid holds
+    // a single box, so asking whether it is near is the whole query.
+    Object* objB = others.front();
+    for (Object* objA : first) {
+      if (!objA->exists || !objA->solid()) continue;
+      if (grid.nearAny(sweptBoxOf(*objA))) visit(objA, objB);
+    }
+    return any;
+  }
   for (std::size_t i = 0; i < first.size(); ++i) {
     Object* objA = first[i];
     // A callback may have killed it since the lists were made.
     if (!objA->exists || !objA->solid()) continue;
-    grid.query(sweptBox(*objA), candidates);
+    grid.query(sweptBoxOf(*objA), candidates);
     for (int j : candidates) {
       if (withinOne && static_cast<std::size_t>(j) <= i) continue;
       visit(objA, others[static_cast<std::size_t>(j)]);
@@ -254,6 +322,8 @@ bool Collision::collide(const CollisionTarget& a, const CollisionTarget& b, cons
 }
 
 bool Collision::separate(Object& a, Object& b) {
+  // Neither side can be pushed, whether a tile map takes part or not.
+  if (a.immovable && b.immovable) return false;
   const Pair pair(a, b);
   const bool onX = separateOnAxis(pair, Axis::X);
   const bool onY = separateOnAxis(pair, Axis::Y);

@@ -13,6 +13,17 @@ CollisionTarget::CollisionTarget(Basic* basic) : identity_(basic) {
   walk_ = [basic](const Visit& visit) { visitMember(basic, visit); };
 }
 
+void CollisionTarget::gatherSolid(const Rect& bounds, std::vector<Object*>& out,
+                                  std::vector<Rect>& boxes) const {
+  out.clear();
+  boxes.clear();
+  if (gather_) {
+    gather_(group_, bounds, out, boxes);
+    return;
+  }
+  forEach([&](Object* o) { takeIfSolid(o, bounds, out, boxes); });
+}
+
 void CollisionTarget::collect(std::vector<Object*>& out) const {
   forEach([&out](Object* o) { out.push_back(o); });
 }

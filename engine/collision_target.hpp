@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <type_traits>
@@ -26,6 +27,10 @@ class CollisionTarget {
   template <class T>
   CollisionTarget(TypedGroup<T>* group) : identity_(group) {
     if (!group) return;
+    if constexpr (std::is_base_of_v<Object, T>) {
+      group_ = group;
+      gather_ = &gatherGroup<T>;
+    }
     walk_ = [group](const Visit& visit) {
       if (!group->exists) return;
       for (T* member : group->members()) {
@@ -57,6 +62,17 @@ class CollisionTarget {
     }
   }
 
+  // The objects forEach() visits that are solid and whose swept box touches
+  // `bounds`, in the same order, with those boxes (both lists are refilled).
+  void gatherSolid(const Rect& bounds, std::vector<Object*>& out, std::vector<Rect>& boxes) const;
+
+  // The box spanning the object's last and current positions.
+  static Rect sweptBox(const Object& o) {
+    const double x0 = std::min(o.x, o.last.x), y0 = std::min(o.y, o.last.y);
+    const double x1 = std::max(o.x, o.last.x) + o.width, y1 = std::max(o.y, o.last.y) + o.height;
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
+
   // Adds an existing member: an object, or the members of a nested group.
   static void collectMember(Basic* member, std::vector<Object*>& out);
 
@@ -74,9 +90,43 @@ class CollisionTarget {
   };
   static void visitMember(Basic* member, const Visit& visit);
 
+  [[gnu::always_inline]] static void takeIfSolid(Object* o, const Rect& bounds, std::vector<Object*>& out,
+                                                 std::vector<Rect>& boxes) {
+    if (!o->solid()) return;
+    const Rect box = sweptBox(*o);
+    // Touching counts as inside: an object on the very edge of the world is still tested.
+    if (box.x <= bounds.right() && box.right() >= bounds.x && box.y <= bounds.bottom() &&
+        box.bottom() >= bounds.y) {
+      out.push_back(o);
+      boxes.push_back(box);
+    }
+  }
+  // A group of objects gathered in one typed loop rather than a call per member.
+  template <class T>
+  static void gatherGroup(const void* g, const Rect& bounds, std::vector<Object*>& out,
+                          std::vector<Rect>& boxes) {
+    const auto* group = static_cast<const TypedGroup<T>*>(g);
+    if (!group->exists) return;
+    const std::vector<T*>& members = group->members();
+    out.reserve(members.size());
+    boxes.reserve(members.size());
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      // Members live apart on the heap: ask for the position fields of one a
+      // few places on while this one is looked at.
+      if (i + 4 < members.size()) {
+        const auto* ahead = reinterpret_cast<const char*>(static_cast<const Object*>(members[i + 4]));
+        for (std::size_t at = 0; at < sizeof(Object); at += 64) __builtin_prefetch(ahead + at);
+      }
+      T* member = members[i];
+      if (member && member->exists) takeIfSolid(member, bounds, out, boxes);
+    }
+  }
+
   const Basic* identity_ = nullptr;
   Object* object_ = nullptr;
   std::function<void(const Visit&)> walk_;
+  const void* group_ = nullptr;
+  void (*gather_)(const void*, const Rect&, std::vector<Object*>&, std::vector<Rect>&) = nullptr;
 };
 
 }  // namespace engine

@@ -31,10 +31,12 @@ void DeadMemberIndex::resize(std::size_t count) {
 void DeadMemberIndex::clear() {
   words_.assign(words_.size(), 0);
   summary_.assign(summary_.size(), 0);
+  lowest_ = 0;
 }
 
 void DeadMemberIndex::markDead(std::size_t slot) {
   if (slot >= count_) return;
+  if (slot < lowest_) lowest_ = slot;
   const std::size_t w = slot / BITS;
   words_[w] |= std::uint64_t{1} << (slot % BITS);
   summary_[w / BITS] |= std::uint64_t{1} << (w % BITS);
@@ -52,6 +54,13 @@ bool DeadMemberIndex::isMarked(std::size_t slot) const {
 }
 
 std::size_t DeadMemberIndex::firstMarked(std::size_t from) const {
+  if (from > lowest_) return search(from);
+  const std::size_t found = search(lowest_);
+  lowest_ = found == NONE ? count_ : found;
+  return found;
+}
+
+std::size_t DeadMemberIndex::search(std::size_t from) const {
   if (from >= count_) return NONE;
   std::size_t w = from / BITS;
   // The rest of the starting word first.

@@ -23,10 +23,15 @@ class DeadMemberIndex {
   std::size_t firstMarked(std::size_t from = 0) const;
 
  private:
+  std::size_t search(std::size_t from) const;
+
   std::size_t count_ = 0;
   std::vector<std::uint64_t> words_;
   // Bit w set: words_[w] is not zero.
   std::vector<std::uint64_t> summary_;
+  // No slot below this one is marked: a group reviving its first dead member
+  // again and again starts each search where the last one ended.
+  mutable std::size_t lowest_ = 0;
 };
 
 }  // namespace engine

@@ -80,22 +80,35 @@ class TypedGroup : public Basic {
     return std::find(members_.begin(), members_.end(), member) != members_.end();
   }
 
-  // The first member that no longer exists, revived, or a new one from the factory.
-  T* recycle(const std::function<std::unique_ptr<T>()>& factory) {
+  // The first member that no longer exists, revived, or a new one from the
+  // factory (anything callable that returns a std::unique_ptr to a T).
+  template <class F>
+  T* recycle(F&& factory) {
     const std::size_t i = firstDead(0);
-    if (i == members_.size()) return add(factory());
+    if (i == members_.size()) return add(std::unique_ptr<T>(factory()));
+    // The next ones are likely to be asked for soon.
+    if (i + PREFETCH_AHEAD < members_.size()) prefetch(members_[i + PREFETCH_AHEAD]);
     members_[i]->revive();
     return members_[i];
   }
-  template <class U>
-  U* recycleAs(const std::function<std::unique_ptr<U>()>& factory) {
+  // recycle() for a caller that resets the member at once, reviving it there:
+  // the first dead member left as it is, or a new one from the factory.
+  template <class F>
+  T* takeForReset(F&& factory) {
+    const std::size_t i = firstDead(0);
+    if (i == members_.size()) return add(std::unique_ptr<T>(factory()));
+    if (i + PREFETCH_AHEAD < members_.size()) prefetch(members_[i + PREFETCH_AHEAD]);
+    return members_[i];
+  }
+  template <class U, class F>
+  U* recycleAs(F&& factory) {
     for (std::size_t i = firstDead(0); i < members_.size(); i = firstDead(i + 1)) {
       if (auto* u = dynamic_cast<U*>(members_[i])) {
         u->revive();
         return u;
       }
     }
-    return add(factory());
+    return add(std::unique_ptr<U>(factory()));
   }
   // Position of the first member at or after `from` that no longer exists;
   // length() when there is none.
@@ -119,6 +132,7 @@ class TypedGroup : public Basic {
     // Members added during the loop wait for the next step.
     const std::size_t n = members_.size();
     for (std::size_t i = 0; i < n && i < members_.size(); ++i) {
+      if (i + PREFETCH_AHEAD < members_.size()) prefetch(members_[i + PREFETCH_AHEAD]);
       T* m = members_[i];
       if (m && m->exists && m->active) m->update(elapsed);
     }
@@ -175,6 +189,14 @@ class TypedGroup : public Basic {
   std::size_t length() const { return members_.size(); }
 
  private:
+  // Members live apart on the heap; a long walk asks for the next ones early
+  // so their memory arrives while this one is updated.
+  static constexpr std::size_t PREFETCH_AHEAD = 4;
+  static void prefetch(const T* member) {
+    const auto* bytes = reinterpret_cast<const char*>(member);
+    for (std::size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(bytes + at);
+  }
+
   // Marks a walk over the members; removed members die when the outermost walk ends.
   struct Walk {
     explicit Walk(TypedGroup& g) : group(g) { ++group.walking_; }

@@ -36,16 +36,18 @@ class Sprite : public Object {
   int numFrames() const;
   const std::shared_ptr<Texture>& graphic() const { return graphic_; }
 
+  // Read by every step (the rest mostly when drawing): kept next to the
+  // object's motion fields.
+  double alpha = 1;
+  AnimationController animation;
   int frameWidth = 0;
   int frameHeight = 0;
   Point offset;
   Point origin;
   Point scale{1, 1};
-  double alpha = 1;
   bool flipX = false;
   bool flipY = false;
   Color color = colors::WHITE;
-  AnimationController animation;
 
  protected:
   std::shared_ptr<Texture> graphic_;

@@ -16,6 +16,17 @@ namespace play {
 
 namespace {
 
+// The grid cell holding a coordinate: floor(v / 64), without a call to floor
+// in the common case (every bomb asks twice a step).
+int cellOf(double v) {
+  const double q = v / 64;
+  if (q > -2e9 && q < 2e9) {
+    const auto whole = static_cast<int>(q);
+    return whole > q ? whole - 1 : whole;
+  }
+  return static_cast<int>(std::floor(q));
+}
+
 std::vector<int> fuseFrames() {
   std::vector<int> frames(Bomb::FUSE_FRAMES);
   std::iota(frames.begin(), frames.end(), 0);
@@ -135,8 +146,8 @@ void Bomb::hitObject(engine::Object*) {
 }
 
 void Bomb::updateCellPos() {
-  cellX = static_cast<int>(std::floor((x + width * 0.5) / 64));
-  cellY = static_cast<int>(std::floor((y + height * 0.5) / 64));
+  cellX = cellOf(x + width * 0.5);
+  cellY = cellOf(y + height * 0.5);
 }
 
 int Bomb::bombletPower(int parentPower) {

@@ -12,6 +12,21 @@ namespace play {
 
 namespace dir = engine::dir;
 
+namespace {
+
+// The grid cell holding a coordinate: floor(v / 64), without a call to floor
+// in the common case.
+int cellOf(double v) {
+  const double q = v / 64;
+  if (q > -2e9 && q < 2e9) {
+    const auto whole = static_cast<int>(q);
+    return whole > q ? whole - 1 : whole;
+  }
+  return static_cast<int>(std::floor(q));
+}
+
+}  // namespace
+
 Explosion::Explosion(const LevelGroups& groups) : GroupAwareSprite(groups) {
   loadGraphic(PICTURE, true, 64, 64);
 }
@@ -40,13 +55,13 @@ void Explosion::start(int power, int spread) {
 }
 
 Explosion* Explosion::takeSegment() {
-  // The group's first dead member, revived, or a new segment.
-  return groups.explosion->recycle([this] { return std::make_unique<Explosion>(groups, *this); });
+  // The group's first dead member or a new segment; the caller's reset() revives it.
+  return groups.explosion->takeForReset([this] { return std::make_unique<Explosion>(groups, *this); });
 }
 
 void Explosion::spreadFrom(int power, int spread) {
-  const int col = static_cast<int>(std::floor(x / 64));
-  const int row = static_cast<int>(std::floor(y / 64));
+  const int col = cellOf(x);
+  const int row = cellOf(y);
   if (engine::Tilemap* wall = groups.wall) {
     const int tile = wall->getTile(col, row);
     if (wall->getTileCollisions(tile) != dir::NONE) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <set>
@@ -366,6 +367,160 @@ TEST(BroadPhaseTest, FindsEveryOverlapThatBruteForceFinds) {
       }
     }
     EXPECT_GT(hits, 300);  // the queries really met boxes besides the map-sized one
+  }
+}
+
+// A group against one object (bombs against the map) gives each member the
+// pair it would get on its own, in order, including one pushed out of a tile.
+TEST_F(TilemapCollisionTest, GroupAgainstTheMapSeparatesEachMemberAsAlone) {
+  engine::TypedGroup<Object> group;
+  Object* intoRock = group.add(moving({8, 8}, {14, 14}, 8, 8, {360, 360}));
+  Object* onFloor = group.add(still(1, 1, 5, 5));
+  Object* resting = group.add(still(12, 2, 5, 5));
+  resting->immovable = true;
+  Object* outside = group.add(still(100, 100, 5, 5));
+  std::vector<Object*> notified;
+  EXPECT_TRUE(Collision::collide(&group, &map, [&](Object* a, Object* b) {
+    EXPECT_EQ(b, &map);
+    notified.push_back(a);
+  }));
+  EXPECT_EQ(notified, std::vector<Object*>{intoRock});
+  EXPECT_DOUBLE_EQ(intoRock->x, 12);
+  EXPECT_DOUBLE_EQ(intoRock->y, 12);
+  EXPECT_DOUBLE_EQ(resting->x, 12);
+
+  // Plain overlap still pairs every member touching the map's box, even on floor.
+  notified.clear();
+  EXPECT_TRUE(Collision::overlap(&group, &map, [&](Object* a, Object*) { notified.push_back(a); }));
+  EXPECT_EQ(notified, (std::vector<Object*>{intoRock, onFloor, resting}));
+  (void)outside;
+}
+
+// Separation keeps telling tile maps from other objects when they alternate.
+TEST_F(TilemapCollisionTest, SeparationTellsEachMapAndObjectApart) {
+  engine::Tilemap open;
+  open.loadMapFromArray({0, 0, 0, 0, 0, 0, 0, 0, 0}, 3, 3, "", 10, 10, 0, 1, 1);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto o = moving({8, 8}, {14, 14}, 8, 8, {360, 360});
+    EXPECT_FALSE(Collision::separate(*o, open));  // all floor
+    EXPECT_DOUBLE_EQ(o->x, 14);
+    EXPECT_TRUE(Collision::separate(*o, map));  // rock on the right and below
+    EXPECT_DOUBLE_EQ(o->x, 12);
+    EXPECT_DOUBLE_EQ(o->y, 12);
+    // Another object is a box, not a map: both move halfway.
+    auto a = moving({0, 0}, {6, 0}, 10, 10);
+    auto b = still(14, 0, 10, 10);
+    EXPECT_TRUE(Collision::separate(*a, *b));
+    EXPECT_DOUBLE_EQ(a->x, 5);
+    EXPECT_DOUBLE_EQ(b->x, 15);
+    EXPECT_FALSE(Collision::separate(map, open));  // two maps never push each other
+  }
+}
+
+// A callback may run another overlap test; the outer one still meets every pair.
+TEST_F(CollisionTest, OverlapInsideACallbackLeavesTheOuterTestWhole) {
+  engine::TypedGroup<Object> left, right, other;
+  for (int i = 0; i < 6; ++i) {
+    left.add(still(i * 20.0, 0, 10, 10));
+    right.add(still(i * 20.0 + 5, 5, 10, 10));
+    other.add(still(i * 20.0 + 500, 0, 10, 10));
+  }
+  std::vector<std::pair<Object*, Object*>> seen;
+  int inner = 0;
+  Collision::overlap(&left, &right, [&](Object* a, Object* b) {
+    seen.emplace_back(a, b);
+    Collision::overlap(&other, &other, [&](Object*, Object*) { ++inner; });
+    Collision::overlap(b, &other, [&](Object*, Object*) { ++inner; });
+  });
+  ASSERT_EQ(seen.size(), 6u);
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].first, left.members()[i]);
+    EXPECT_EQ(seen[i].second, right.members()[i]);
+  }
+  EXPECT_EQ(inner, 0);
+}
+
+// A single question over boxes of one size laid out like a blast, asked just
+// inside and just outside the reach of each box, answers as the grid does;
+// so do layouts the shortcut must leave to the full answer.
+TEST(BroadPhaseTest, SingleQueryMatchesTheGridOnBlastsAndOddBoxes) {
+  std::vector<Rect> blast;
+  for (int r = 0; r < 30; ++r)
+    for (int c = 0; c < 30; ++c)
+      if ((r * 7 + c * 3) % 5 != 0) blast.push_back({c * 64.0, r * 64.0, 64, 64});
+  struct Layout {
+    const char* name;
+    std::vector<Rect> extra;
+  } layouts[] = {
+      {"a blast", {}},
+      {"with a moving box", {{640, 640, 72.5, 64}}},
+      {"with a map-sized box", {{0, 0, 7680, 7680}}},
+      {"with a box of no size", {{300, 300, 0, 0}}},
+      {"with a box far away", {{4e9, 4e9, 64, 64}}},
+      {"with a broken box", {{std::nan(""), 0, 64, 64}}},
+  };
+  const double edges[] = {-192.5, -128, -127.5, -64.5, -64, -1,    0,  0.5,
+                          63.5,   64,   64.5,   127.5, 128, 128.5, 192};
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    std::vector<Rect> boxes = blast;
+    boxes.insert(boxes.begin() + 100, layout.extra.begin(), layout.extra.end());
+    engine::BroadPhase grid;
+    grid.build(boxes);
+    std::vector<int> found, single;
+    for (double dx : edges) {
+      for (double dy : edges) {
+        for (const Rect& query : {Rect{640 + dx, 640 + dy, 64, 64}, Rect{dx, 1200 + dy, 30, 90},
+                                  Rect{640 + dx, 640 + dy, 5000, 64}}) {
+          grid.query(query, found);
+          engine::BroadPhase once;
+          once.queryOnce(boxes, query, single);
+          ASSERT_EQ(single, found) << query.x << ", " << query.y << " x " << query.width;
+          ASSERT_EQ(grid.nearAny(query), !found.empty());
+        }
+      }
+    }
+  }
+}
+
+// Whether anything is near, asked of grids of every kind, agrees with the full list.
+TEST(BroadPhaseTest, NearAnyAgreesWithTheQuery) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> pos(-300, 3000), far(-3e6, 3e6), size(1, 90);
+  struct Layout {
+    const char* name;
+    int count;
+    bool spread;
+    bool large;
+  } layouts[] = {{"one box", 1, false, false},
+                 {"one large box", 1, false, true},
+                 {"a level", 200, false, false},
+                 {"scattered far apart", 200, true, false},
+                 {"with a large box", 50, true, true}};
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    std::vector<Rect> boxes;
+    for (int i = 0; i < layout.count; ++i) {
+      const double x = layout.spread ? far(rng) : pos(rng), y = layout.spread ? far(rng) : pos(rng);
+      boxes.push_back({x, y, size(rng), size(rng)});
+    }
+    if (layout.large) boxes.push_back({-100, -100, std::nan(""), 5000});
+    engine::BroadPhase grid;
+    grid.build(boxes);
+    std::vector<int> found;
+    int near = 0;
+    for (int q = 0; q < 400; ++q) {
+      // Half the questions are asked beside a box, so some find one.
+      const Rect& beside = boxes[static_cast<std::size_t>(q) % boxes.size()];
+      const double qx = q % 2 ? beside.x + size(rng) - 45 : layout.spread ? far(rng) : pos(rng);
+      const double qy = q % 2 ? beside.y + size(rng) - 45 : layout.spread ? far(rng) : pos(rng);
+      const Rect query{qx, qy, size(rng), size(rng) * (q % 7 == 0 ? 50 : 1)};
+      grid.query(query, found);
+      ASSERT_EQ(grid.nearAny(query), !found.empty()) << "query " << q;
+      near += !found.empty();
+    }
+    EXPECT_GT(near, 0);
   }
 }
 

@@ -35,6 +35,35 @@ TEST(GroupTest, RecycleRevivesTheFirstDeadMemberBeforeMakingANewOne) {
   EXPECT_EQ(group.countLiving(), 1);
 }
 
+// Taken for a reset: the first dead member as it is (the reset revives it),
+// so the next take finds the next dead one only once this one is back.
+TEST(GroupTest, TakeForResetGivesTheFirstDeadMemberWithoutRevivingIt) {
+  engine::TypedGroup<Counter> group;
+  int made = 0;
+  auto factory = [&] {
+    ++made;
+    return std::make_unique<Counter>();
+  };
+  Counter* a = group.make<Counter>();
+  Counter* b = group.make<Counter>();
+  Counter* c = group.make<Counter>();
+  c->kill();
+  a->kill();
+  Counter* first = group.takeForReset(factory);
+  EXPECT_EQ(first, a);
+  EXPECT_FALSE(a->exists);
+  EXPECT_EQ(group.takeForReset(factory), a);
+  a->reset(0, 0);
+  EXPECT_EQ(group.takeForReset(factory), c);
+  c->reset(0, 0);
+  Counter* fresh = group.takeForReset(factory);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(group.length(), 4u);
+  EXPECT_EQ(group.members().back(), fresh);
+  EXPECT_TRUE(fresh->exists);
+  (void)b;
+}
+
 TEST(GroupTest, IterationSkipsTheDeadAndUpdateSkipsTheInactive) {
   engine::TypedGroup<Counter> group;
   auto* a = group.make<Counter>();
