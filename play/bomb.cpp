@@ -33,18 +33,24 @@ std::vector<int> fuseFrames() {
   return frames;
 }
 
+// Every bomb reads the same fuse frames; each keeps only its own speed.
+const std::shared_ptr<const engine::AnimationController::Animations>& fuseAnimations() {
+  static const auto list = engine::AnimationController::makeShared({{"fuse", fuseFrames(), 12, false}});
+  return list;
+}
+
 }  // namespace
 
 Bomb::Bomb(const LevelGroups& groups) : GroupAwareSprite(groups) {
   immovable = true;
   loadGraphic(PICTURE, true, 64, 64);
-  animation.add("fuse", fuseFrames(), 12, false);
+  animation.share(fuseAnimations());
 }
 
 Bomb::Bomb(const LevelGroups& groups, const Bomb& sibling) : GroupAwareSprite(groups) {
   immovable = true;
   loadTexture(sibling.graphic(), true, 64, 64);
-  animation.add("fuse", fuseFrames(), 12, false);
+  animation.share(fuseAnimations());
 }
 
 void Bomb::reset(double newX, double newY) {
