@@ -33,18 +33,25 @@ std::vector<int> fuseFrames() {
   return frames;
 }
 
+// Every bomb reads the same fuse frames; each keeps only its own speed.
+const std::shared_ptr<const engine::AnimationController::Animations>& fuseAnimations() {
+  static const auto list = engine::AnimationController::makeShared({{"fuse", fuseFrames(), 12, false}});
+  return list;
+}
+
 }  // namespace
 
 Bomb::Bomb(const LevelGroups& groups) : GroupAwareSprite(groups) {
   immovable = true;
   loadGraphic(PICTURE, true, 64, 64);
-  animation.add("fuse", fuseFrames(), 12, false);
+  animation.share(fuseAnimations());
 }
 
-Bomb::Bomb(const LevelGroups& groups, const Bomb& sibling) : GroupAwareSprite(groups) {
+Bomb::Bomb(std::shared_ptr<const LevelGroups> record, const Bomb& sibling)
+    : GroupAwareSprite(std::move(record)) {
   immovable = true;
   loadTexture(sibling.graphic(), true, 64, 64);
-  animation.add("fuse", fuseFrames(), 12, false);
+  animation.share(fuseAnimations());
 }
 
 void Bomb::reset(double newX, double newY) {
@@ -100,9 +107,8 @@ void Bomb::detonate() {
   engine::Game* game = engine::Game::instance();
   if (game) game->sound().play(SOUND, 1.0);
   if (groups.explosion) {
-    const LevelGroups& mine = groups;
-    Explosion* blast =
-        groups.explosion->recycleAs<Explosion>([&mine] { return std::make_unique<Explosion>(mine); });
+    Explosion* blast = groups.explosion->recycleAs<Explosion>(
+        [this] { return std::make_unique<Explosion>(groupsRecord()); });
     blast->reset(x, y);
     blast->start(totalPower, dir);
   }
@@ -121,7 +127,8 @@ void Bomb::detonate() {
 void Bomb::doCluster(int col, int row, int towards) {
   if (!groups.bomb) return;
   if (groups.wall && groups.wall->getTile(col, row) != 0) return;
-  Bomb* bomblet = groups.bomb->recycleAs<Bomb>([this] { return std::make_unique<Bomb>(groups, *this); });
+  Bomb* bomblet =
+      groups.bomb->recycleAs<Bomb>([this] { return std::make_unique<Bomb>(groupsRecord(), *this); });
   bomblet->reset(x, y);
   Upgrades record;
   record.power = bombletPower(upgrades ? upgrades->power : 1);

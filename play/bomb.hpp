@@ -22,7 +22,7 @@ class Bomb : public GroupAwareSprite {
 
   explicit Bomb(const LevelGroups& groups);
   // A bomb drawn from the same sheet as `sibling`, without asking the asset cache again.
-  Bomb(const LevelGroups& groups, const Bomb& sibling);
+  Bomb(std::shared_ptr<const LevelGroups> record, const Bomb& sibling);
 
   void update(double elapsed) override;
   // Placed, alive, at rest, with a fresh fuse.

@@ -31,7 +31,12 @@ Explosion::Explosion(const LevelGroups& groups) : GroupAwareSprite(groups) {
   loadGraphic(PICTURE, true, 64, 64);
 }
 
-Explosion::Explosion(const LevelGroups& groups, const Explosion& sibling) : GroupAwareSprite(groups) {
+Explosion::Explosion(std::shared_ptr<const LevelGroups> record) : GroupAwareSprite(std::move(record)) {
+  loadGraphic(PICTURE, true, 64, 64);
+}
+
+Explosion::Explosion(std::shared_ptr<const LevelGroups> record, const Explosion& sibling)
+    : GroupAwareSprite(std::move(record)) {
   loadTexture(sibling.graphic(), true, 64, 64);
 }
 
@@ -56,7 +61,8 @@ void Explosion::start(int power, int spread) {
 
 Explosion* Explosion::takeSegment() {
   // The group's first dead member or a new segment; the caller's reset() revives it.
-  return groups.explosion->takeForReset([this] { return std::make_unique<Explosion>(groups, *this); });
+  return groups.explosion->takeForReset(
+      [this] { return std::make_unique<Explosion>(groupsRecord(), *this); });
 }
 
 void Explosion::spreadFrom(int power, int spread) {

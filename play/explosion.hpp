@@ -25,8 +25,9 @@ class Explosion : public GroupAwareSprite {
   static constexpr int FRAME_END_RIGHT = 6;
 
   explicit Explosion(const LevelGroups& groups);
+  explicit Explosion(std::shared_ptr<const LevelGroups> record);
   // A segment drawn from the same sheet as `sibling`, without asking the asset cache again.
-  Explosion(const LevelGroups& groups, const Explosion& sibling);
+  Explosion(std::shared_ptr<const LevelGroups> record, const Explosion& sibling);
 
   void update(double elapsed) override;
   // Placed, alive and fully opaque again.

@@ -71,7 +71,7 @@ TEST(AnimationControllerFrameRateTest, ANewRateKeepsTheFramesAndTakesEffectNextS
   EXPECT_EQ(a.frameIndex(), 5);
   a.update(1.0 / 60);
   EXPECT_EQ(a.frameIndex(), 6);
-  EXPECT_FALSE(a.current()->looped);
+  EXPECT_FALSE(a.looped());
 }
 
 TEST(AnimationControllerFrameRateTest, AnUnknownNameChangesNothing) {
@@ -80,7 +80,7 @@ TEST(AnimationControllerFrameRateTest, AnUnknownNameChangesNothing) {
   EXPECT_FALSE(a.setFrameRate("run", 60));
   EXPECT_FALSE(a.exists("run"));
   a.play("walk");
-  EXPECT_DOUBLE_EQ(a.current()->frameRate, 10);
+  EXPECT_DOUBLE_EQ(a.frameRate(), 10);
 }
 
 }  // namespace

@@ -252,3 +252,30 @@ TEST(BombResetTest, ResetRestoresARestingBombWithAFullFuse) {
 }
 
 }  // namespace
+
+namespace {
+
+// Blasts and bomblets share their maker's groups record: it must stay the one
+// taken when the first bomb was made, and outlive the bomb that handed it on.
+TEST(BombGroupsRecordTest, BombletsAndBlastsKeepTheRecordAfterTheirMakerIsGone) {
+  BlastWorld world({".....", ".....", ".....", ".....", "....."});
+  play::Bomb* parent = world.bombAt(2, 2);
+  parent->start(record(2, false, true, false), dir::LEFT, true);
+  // The screen's record changing later reaches no sprite made before.
+  world.groups.gem = nullptr;
+  parent->detonate();
+  world.bombs.remove(parent);
+  ASSERT_EQ(world.bombs.countLiving(), 4);
+  for (int i = 0; i < 180 && world.bombs.countLiving() > 0; ++i) world.bombs.update(1.0 / 60);
+  EXPECT_EQ(world.bombs.countLiving(), 0);
+  int segments = 0;
+  world.explosions.forEachExists([&](play::Explosion* e) {
+    ++segments;
+    EXPECT_EQ(e->groups.gem, &world.gems);
+    EXPECT_EQ(e->groups.explosion, &world.explosions);
+    EXPECT_EQ(e->groups.wall, &world.walls);
+  });
+  EXPECT_GT(segments, 5);
+}
+
+}  // namespace
