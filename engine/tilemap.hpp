@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,18 @@ class Texture;
 class Tilemap : public Object {
  public:
   Tilemap();
+
+  // The cell of `size` pixels holding a coordinate, floor(coordinate / size),
+  // without a call to floor in the common case: blasts ask it thousands of
+  // times a step.
+  static int cellOf(double coordinate, double size) {
+    const double q = coordinate / size;
+    if (q > -2e9 && q < 2e9) {
+      const auto whole = static_cast<int>(q);
+      return whole > q ? whole - 1 : whole;
+    }
+    return static_cast<int>(std::floor(q));
+  }
 
   // Loads row-major data of widthInTiles columns.
   Tilemap& loadMapFromArray(const std::vector<int>& data, int widthInTiles, int heightInTiles,

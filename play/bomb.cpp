@@ -16,17 +16,6 @@ namespace play {
 
 namespace {
 
-// The grid cell holding a coordinate: floor(v / 64), without a call to floor
-// in the common case (every bomb asks twice a step).
-int cellOf(double v) {
-  const double q = v / 64;
-  if (q > -2e9 && q < 2e9) {
-    const auto whole = static_cast<int>(q);
-    return whole > q ? whole - 1 : whole;
-  }
-  return static_cast<int>(std::floor(q));
-}
-
 std::vector<int> fuseFrames() {
   std::vector<int> frames(Bomb::FUSE_FRAMES);
   std::iota(frames.begin(), frames.end(), 0);
@@ -153,8 +142,8 @@ void Bomb::hitObject(engine::Object*) {
 }
 
 void Bomb::updateCellPos() {
-  cellX = cellOf(x + width * 0.5);
-  cellY = cellOf(y + height * 0.5);
+  cellX = engine::Tilemap::cellOf(x + width * 0.5, 64);
+  cellY = engine::Tilemap::cellOf(y + height * 0.5, 64);
 }
 
 int Bomb::bombletPower(int parentPower) {

@@ -12,21 +12,6 @@ namespace play {
 
 namespace dir = engine::dir;
 
-namespace {
-
-// The grid cell holding a coordinate: floor(v / 64), without a call to floor
-// in the common case.
-int cellOf(double v) {
-  const double q = v / 64;
-  if (q > -2e9 && q < 2e9) {
-    const auto whole = static_cast<int>(q);
-    return whole > q ? whole - 1 : whole;
-  }
-  return static_cast<int>(std::floor(q));
-}
-
-}  // namespace
-
 Explosion::Explosion(const LevelGroups& groups) : GroupAwareSprite(groups) {
   loadGraphic(PICTURE, true, 64, 64);
 }
@@ -66,8 +51,8 @@ Explosion* Explosion::takeSegment() {
 }
 
 void Explosion::spreadFrom(int power, int spread) {
-  const int col = cellOf(x);
-  const int row = cellOf(y);
+  const int col = engine::Tilemap::cellOf(x, 64);
+  const int row = engine::Tilemap::cellOf(y, 64);
   if (engine::Tilemap* wall = groups.wall) {
     const int tile = wall->getTile(col, row);
     if (wall->getTileCollisions(tile) != dir::NONE) {
