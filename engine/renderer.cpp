@@ -713,10 +713,9 @@ SDL_Surface* Renderer::softwareFrame() const {
 }
 
 bool Renderer::fillInSoftware(double x, double y, double width, double height, Color color) {
-  SDL_Surface* frame = softwareFrame();
+  int right = 0, bottom = 0;
+  SDL_Surface* frame = softwareFrame(right, bottom);
   if (!frame) return false;
-  SDL_Rect viewport{};
-  SDL_RenderGetViewport(renderer_, &viewport);
   // Placed as SDL places a filled rectangle: corner and size cut toward zero,
   // never thinner than a pixel.
   const auto cut = [](double v) { return static_cast<int>(static_cast<float>(v)); };
@@ -724,8 +723,8 @@ bool Renderer::fillInSoftware(double x, double y, double width, double height, C
   int x1 = x0 + std::max(cut(width), 1), y1 = y0 + std::max(cut(height), 1);
   x0 = std::max(x0, 0);
   y0 = std::max(y0, 0);
-  x1 = std::min(x1, std::min(frame->w, viewport.w));
-  y1 = std::min(y1, std::min(frame->h, viewport.h));
+  x1 = std::min(x1, right);
+  y1 = std::min(y1, bottom);
   // Everything queued so far lands first.
   SDL_RenderFlush(renderer_);
   if (x0 >= x1 || y0 >= y1) return true;
