@@ -144,8 +144,10 @@ void AnimationController::showCurrent() {
 }
 
 void AnimationController::update(double elapsed) {
+  // Asked first: a sprite showing one still frame never reads its list.
+  if (paused_ || finished_) return;
   const Animation* a = current();
-  if (!a || paused_ || finished_) return;
+  if (!a) return;
   const double rate = rateOf(current_);
   if (rate <= 0) return;
   const double delay = 1.0 / rate;

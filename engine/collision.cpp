@@ -199,8 +199,13 @@ bool separateOnAxis(const Pair& p, Axis axis) {
 
 // The objects of one side that take part: solid and inside the world, with
 // their swept boxes. Each object is read once.
-void gather(const CollisionTarget& target, std::vector<Object*>& out, std::vector<Rect>& boxes) {
-  target.gatherSolid(Collision::worldBounds(), out, boxes);
+void gather(const CollisionTarget& target, std::vector<Object*>& out, std::vector<Rect>& boxes,
+            const Rect& near = UNBOUNDED, std::vector<std::size_t>* places = nullptr) {
+  target.gatherSolid(Collision::worldBounds(), near, out, boxes, places);
+}
+
+bool sameBox(const Rect& a, const Rect& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
 // Lists kept between overlap tests so a test with thousands of objects does
@@ -210,6 +215,7 @@ struct Scratch {
   std::vector<Object*> first, second;
   std::vector<Rect> firstBoxes, secondBoxes;
   std::vector<int> candidates;
+  std::vector<std::size_t> places;
 };
 
 class ScratchLease {
@@ -253,6 +259,11 @@ bool Collision::sweptOverlap(const Object& a, const Object& b) {
 
 bool Collision::overlap(const CollisionTarget& a, const CollisionTarget& b, const NotifyCallback& notify,
                         const ProcessCallback& process) {
+  return test(a, b, notify, process, false);
+}
+
+bool Collision::test(const CollisionTarget& a, const CollisionTarget& b, const NotifyCallback& notify,
+                     const ProcessCallback& process, bool separating) {
   if (a.empty()) return false;
   const bool withinOne = b.empty() || b.sameAs(a);
 
@@ -262,17 +273,14 @@ bool Collision::overlap(const CollisionTarget& a, const CollisionTarget& b, cons
   std::vector<Rect>& firstBoxes = (*lease).firstBoxes;
   std::vector<Rect>& secondBoxes = (*lease).secondBoxes;
   gather(a, first, firstBoxes);
-  if (!withinOne) gather(b, second, secondBoxes);
-  const std::vector<Object*>& others = withinOne ? first : second;
-  const std::vector<Rect>& boxes = withinOne ? firstBoxes : secondBoxes;
-  if (first.empty() || others.empty()) return false;
-
   bool any = false;
   // One pair of objects, as every path below visits it.
   auto visit = [&](Object* objA, Object* objB) {
     if (objB == objA || !objB->exists || !objB->solid()) return;
+    // Separation never moves two immovable objects: no need to look closer.
+    if (separating && objA->immovable && objB->immovable) return;
     if (!sweptOverlap(*objA, *objB)) return;
-    if (process && !process(objA, objB)) return;
+    if (separating ? !separate(*objA, *objB) : process && !process(objA, objB)) return;
     any = true;
     if (notify) notify(objA, objB);
   };
@@ -281,16 +289,38 @@ bool Collision::overlap(const CollisionTarget& a, const CollisionTarget& b, cons
   std::vector<int>& candidates = (*lease).candidates;
 
   if (!withinOne && first.size() == 1) {
-    // The player against a group: one question, so no grid is built for it.
+    // The player against a group: one question, so no grid is built for it,
+    // and only the members touching the player's box are listed at all.
     Object* objA = first.front();
     if (!objA->exists || !objA->solid()) return false;
-    grid.queryOnce(boxes, sweptBoxOf(*objA), candidates);
-    for (int j : candidates) {
-      visit(objA, others[static_cast<std::size_t>(j)]);
+    const Rect near = sweptBoxOf(*objA);
+    std::vector<std::size_t>& places = (*lease).places;
+    gather(b, second, secondBoxes, near, &places);
+    for (std::size_t i = 0; i < second.size(); ++i) {
+      visit(objA, second[i]);
       if (!objA->exists || !objA->solid()) break;
+      if (sameBox(sweptBoxOf(*objA), near)) continue;
+      // A callback moved the player (pushed out of a bomb, say): the rest are
+      // those the whole group's boxes put near where it was, as if every
+      // member had been listed at the start.
+      const std::size_t done = places[i];
+      gather(b, second, secondBoxes, UNBOUNDED, &places);
+      grid.queryOnce(secondBoxes, near, candidates);
+      for (int j : candidates) {
+        if (places[static_cast<std::size_t>(j)] <= done) continue;
+        visit(objA, second[static_cast<std::size_t>(j)]);
+        if (!objA->exists || !objA->solid()) break;
+      }
+      break;
     }
     return any;
   }
+
+  if (first.empty()) return false;
+  if (!withinOne) gather(b, second, secondBoxes);
+  const std::vector<Object*>& others = withinOne ? first : second;
+  const std::vector<Rect>& boxes = withinOne ? firstBoxes : secondBoxes;
+  if (first.empty() || others.empty()) return false;
 
   grid.build(boxes);
   if (!withinOne && others.size() == 1) {
@@ -299,6 +329,7 @@ bool Collision::overlap(const CollisionTarget& a, const CollisionTarget& b, cons
     Object* objB = others.front();
     for (Object* objA : first) {
       if (!objA->exists || !objA->solid()) continue;
+      if (separating && objA->immovable && objB->immovable) continue;
       if (grid.nearAny(sweptBoxOf(*objA))) visit(objA, objB);
     }
     return any;
@@ -318,7 +349,7 @@ bool Collision::overlap(const CollisionTarget& a, const CollisionTarget& b, cons
 }
 
 bool Collision::collide(const CollisionTarget& a, const CollisionTarget& b, const NotifyCallback& notify) {
-  return overlap(a, b, notify, separateProcess);
+  return test(a, b, notify, {}, true);
 }
 
 bool Collision::separate(Object& a, Object& b) {

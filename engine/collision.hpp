@@ -53,6 +53,10 @@ class Collision {
   static bool sweptOverlap(const Object& a, const Object& b);
 
  private:
+  // overlap(), or with separating, collide(): separate() as the process.
+  static bool test(const CollisionTarget& a, const CollisionTarget& b, const NotifyCallback& notify,
+                   const ProcessCallback& process, bool separating);
+
   static Rect worldBounds_;
 };
 

@@ -13,15 +13,17 @@ CollisionTarget::CollisionTarget(Basic* basic) : identity_(basic) {
   walk_ = [basic](const Visit& visit) { visitMember(basic, visit); };
 }
 
-void CollisionTarget::gatherSolid(const Rect& bounds, std::vector<Object*>& out,
-                                  std::vector<Rect>& boxes) const {
+void CollisionTarget::gatherSolid(const Rect& bounds, const Rect& near, std::vector<Object*>& out,
+                                  std::vector<Rect>& boxes, std::vector<std::size_t>* places) const {
   out.clear();
   boxes.clear();
+  if (places) places->clear();
   if (gather_) {
-    gather_(group_, bounds, out, boxes);
+    gather_(group_, bounds, near, out, boxes, places);
     return;
   }
-  forEach([&](Object* o) { takeIfSolid(o, bounds, out, boxes); });
+  std::size_t place = 0;
+  forEach([&](Object* o) { takeIfSolid(o, bounds, near, out, boxes, places, place++); });
 }
 
 void CollisionTarget::collect(std::vector<Object*>& out) const {

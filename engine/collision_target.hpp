@@ -63,8 +63,10 @@ class CollisionTarget {
   }
 
   // The objects forEach() visits that are solid and whose swept box touches
-  // `bounds`, in the same order, with those boxes (both lists are refilled).
-  void gatherSolid(const Rect& bounds, std::vector<Object*>& out, std::vector<Rect>& boxes) const;
+  // both `bounds` and `near`, in the same order, with those boxes and, when
+  // asked for, their places in forEach()'s order (the lists are refilled).
+  void gatherSolid(const Rect& bounds, const Rect& near, std::vector<Object*>& out, std::vector<Rect>& boxes,
+                   std::vector<std::size_t>* places = nullptr) const;
 
   // The box spanning the object's last and current positions.
   static Rect sweptBox(const Object& o) {
@@ -90,21 +92,25 @@ class CollisionTarget {
   };
   static void visitMember(Basic* member, const Visit& visit);
 
-  [[gnu::always_inline]] static void takeIfSolid(Object* o, const Rect& bounds, std::vector<Object*>& out,
-                                                 std::vector<Rect>& boxes) {
+  // Touching counts as inside: an object on the very edge of the world is still tested.
+  static bool touches(const Rect& box, const Rect& area) {
+    return box.x <= area.right() && box.right() >= area.x && box.y <= area.bottom() && box.bottom() >= area.y;
+  }
+  [[gnu::always_inline]] static void takeIfSolid(Object* o, const Rect& bounds, const Rect& near,
+                                                 std::vector<Object*>& out, std::vector<Rect>& boxes,
+                                                 std::vector<std::size_t>* places, std::size_t place) {
     if (!o->solid()) return;
     const Rect box = sweptBox(*o);
-    // Touching counts as inside: an object on the very edge of the world is still tested.
-    if (box.x <= bounds.right() && box.right() >= bounds.x && box.y <= bounds.bottom() &&
-        box.bottom() >= bounds.y) {
+    if (touches(box, bounds) && touches(box, near)) {
       out.push_back(o);
       boxes.push_back(box);
+      if (places) places->push_back(place);
     }
   }
   // A group of objects gathered in one typed loop rather than a call per member.
   template <class T>
-  static void gatherGroup(const void* g, const Rect& bounds, std::vector<Object*>& out,
-                          std::vector<Rect>& boxes) {
+  static void gatherGroup(const void* g, const Rect& bounds, const Rect& near, std::vector<Object*>& out,
+                          std::vector<Rect>& boxes, std::vector<std::size_t>* places) {
     const auto* group = static_cast<const TypedGroup<T>*>(g);
     if (!group->exists) return;
     const std::vector<T*>& members = group->members();
@@ -118,7 +124,7 @@ class CollisionTarget {
         for (std::size_t at = 0; at < sizeof(Object); at += 64) __builtin_prefetch(ahead + at);
       }
       T* member = members[i];
-      if (member && member->exists) takeIfSolid(member, bounds, out, boxes);
+      if (member && member->exists) takeIfSolid(member, bounds, near, out, boxes, places, i);
     }
   }
 
@@ -126,7 +132,8 @@ class CollisionTarget {
   Object* object_ = nullptr;
   std::function<void(const Visit&)> walk_;
   const void* group_ = nullptr;
-  void (*gather_)(const void*, const Rect&, std::vector<Object*>&, std::vector<Rect>&) = nullptr;
+  void (*gather_)(const void*, const Rect&, const Rect&, std::vector<Object*>&, std::vector<Rect>&,
+                  std::vector<std::size_t>*) = nullptr;
 };
 
 }  // namespace engine

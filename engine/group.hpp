@@ -190,11 +190,14 @@ class TypedGroup : public Basic {
 
  private:
   // Members live apart on the heap; a long walk asks for the next ones early
-  // so their memory arrives while this one is updated.
+  // so their memory arrives while this one is updated. Only the front of a
+  // big member: its object and picture fields, which every step reads.
   static constexpr std::size_t PREFETCH_AHEAD = 4;
+  static constexpr std::size_t PREFETCH_BYTES = 256;
   static void prefetch(const T* member) {
     const auto* bytes = reinterpret_cast<const char*>(member);
-    for (std::size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(bytes + at);
+    for (std::size_t at = 0; at < std::min(sizeof(T), PREFETCH_BYTES); at += 64)
+      __builtin_prefetch(bytes + at);
   }
 
   // Marks a walk over the members; removed members die when the outermost walk ends.

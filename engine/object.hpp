@@ -49,6 +49,8 @@ class Object : public Basic {
   // Runs the path slot and the motion step.
   void updateMotion(double elapsed);
 
+  // Ordered by use: what an overlap test reads sits in the first two cache
+  // lines (with the flags above), what every step reads in the next.
   double x = 0;
   double y = 0;
   double width = 0;
@@ -56,18 +58,18 @@ class Object : public Basic {
   Point last;
   Point velocity;
   Point acceleration;
-  Point drag;
-  Point maxVelocity{10000, 10000};
-  Point scrollFactor{1, 1};
-  double angle = 0;
-  double angularVelocity = 0;
-  bool moves = true;
-  bool immovable = false;
   int allowCollisions = dir::ANY;
   int touching = dir::NONE;
   int wasTouching = dir::NONE;
-  double health = 1;
+  bool moves = true;
+  bool immovable = false;
+  Point drag;
+  double angle = 0;
+  double angularVelocity = 0;
   std::unique_ptr<PathRunner> path;
+  double health = 1;
+  Point maxVelocity{10000, 10000};
+  Point scrollFactor{1, 1};
 
  private:
   Timer flickerTimer_;

@@ -83,11 +83,6 @@ void Tilemap::finishLoad(const std::string& tileGraphic, int tw, int th, int sta
   height = static_cast<double>(heightInTiles_) * tileHeight_;
 }
 
-int Tilemap::getTileByIndex(int index) const {
-  if (index < 0 || index >= static_cast<int>(data_.size())) return 0;
-  return data_[static_cast<std::size_t>(index)];
-}
-
 bool Tilemap::setTile(int column, int row, int value) {
   // Addressed like getTile, so a cell read through (column, row) is the one written.
   return setTileByIndex(row * widthInTiles_ + column, value);
@@ -117,13 +112,6 @@ Point Tilemap::getTileCoordsByIndex(int index, bool midpoint) const {
     p.y += tileHeight_ * 0.5;
   }
   return p;
-}
-
-int Tilemap::getTileCollisions(int value) const {
-  if (value < 0) return dir::NONE;
-  // A value set after loading, past every value the map started with, follows the collide index.
-  if (value >= static_cast<int>(collisions_.size())) return value >= collideIndex_ ? dir::ANY : dir::NONE;
-  return collisions_[static_cast<std::size_t>(value)];
 }
 
 void Tilemap::setTileProperties(int value, int allowCollisions_, int range) {

@@ -56,7 +56,10 @@ class Tilemap : public Object {
 
   // Value at row x width + column; 0 for an index outside the data.
   int getTile(int column, int row) const { return getTileByIndex(row * widthInTiles_ + column); }
-  int getTileByIndex(int index) const;
+  int getTileByIndex(int index) const {
+    if (index < 0 || index >= static_cast<int>(data_.size())) return 0;
+    return data_[static_cast<std::size_t>(index)];
+  }
   // Sets the value at row x width + column (false outside the data). Reads and
   // collisions see it at once, drawing from the next draw.
   bool setTile(int column, int row, int value);
@@ -66,7 +69,12 @@ class Tilemap : public Object {
   Point getTileCoordsByIndex(int index, bool midpoint = true) const;
 
   // Collision directions of a tile value (NONE: walkable).
-  int getTileCollisions(int value) const;
+  int getTileCollisions(int value) const {
+    if (value < 0) return dir::NONE;
+    // A value set after loading, past every value the map started with, follows the collide index.
+    if (value >= static_cast<int>(collisions_.size())) return value >= collideIndex_ ? dir::ANY : dir::NONE;
+    return collisions_[static_cast<std::size_t>(value)];
+  }
   void setTileProperties(int value, int allowCollisions, int range = 1);
   bool isSolidIndex(int index) const;
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/pooled_allocation.hpp"
 #include "engine/types.hpp"
 #include "play/group_aware_sprite.hpp"
 #include "play/upgrades.hpp"
@@ -10,7 +11,7 @@ namespace play {
 
 // A bomb on the grid: burns its fuse (maybe flying first), then leaves one
 // explosion on its spot and, as a cluster bomb, up to four bomblets.
-class Bomb : public GroupAwareSprite {
+class Bomb : public GroupAwareSprite, public engine::PooledAllocation<Bomb> {
  public:
   static constexpr const char* PICTURE = "assets/images/bomb.png";
   static constexpr const char* SOUND = "assets/sounds/explosion.wav";

@@ -2,13 +2,14 @@
 
 #include <optional>
 
+#include "engine/pooled_allocation.hpp"
 #include "play/group_aware_sprite.hpp"
 
 namespace play {
 
 // One cell of a blast. Starting a segment damages the tile under it and builds
 // the rest of its line at once; it then fades out over half a second.
-class Explosion : public GroupAwareSprite {
+class Explosion : public GroupAwareSprite, public engine::PooledAllocation<Explosion> {
  public:
   static constexpr const char* PICTURE = "assets/images/explosion.png";
   static constexpr double FADE_PER_SECOND = 2.0;
