@@ -525,3 +525,44 @@ TEST(BroadPhaseTest, NearAnyAgreesWithTheQuery) {
 }
 
 }  // namespace
+
+namespace {
+
+// A lone object is tested only against the members near its box; when a
+// callback pushes it away (out of a bomb, say), the members it was pushed
+// into are still met, but only those after the one that pushed it.
+TEST_F(CollisionTest, LoneObjectPushedByOneMemberMeetsTheMembersAfterIt) {
+  struct Case {
+    const char* name;
+    bool wallFirst;
+    int wallHits;
+    double endX;
+  };
+  const Case cases[] = {
+      // a runs right 2 px, the crate left 24 px into it: they meet halfway, which
+      // takes a back to x 97, into the wall standing 2 px clear of where it was.
+      {"wall after the crate", false, 1, 101},
+      // The wall is met first, while a is still clear of it: it is not met again.
+      {"wall before the crate", true, 0, 97},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto a = moving({103, 0}, {105, 0}, 10, 10, {120, 0});
+    engine::TypedGroup<Object> things;
+    auto crate = moving({123, 0}, {99, 0}, 10, 10, {-1440, 0});
+    auto wall = still(91, 0, 10, 10);
+    wall->immovable = true;
+    Object* wallSeen = wall.get();
+    if (c.wallFirst) things.add(std::move(wall));
+    things.add(std::move(crate));
+    if (!c.wallFirst) things.add(std::move(wall));
+    // Far away, and sizing the group's grid cells like the wall.
+    for (int i = 0; i < 40; ++i) things.add(still(400 + i * 20.0, 0, 10, 10));
+    int wallHits = 0;
+    EXPECT_TRUE(Collision::collide(a.get(), &things, [&](Object*, Object* b) { wallHits += b == wallSeen; }));
+    EXPECT_EQ(wallHits, c.wallHits);
+    EXPECT_DOUBLE_EQ(a->x, c.endX);
+  }
+}
+
+}  // namespace
