@@ -100,6 +100,10 @@ void BM_ManyBombsGoOffInOneStep(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["segments"] = segments;
+  // Time per blast segment: flat from 10 to 1000 bombs when the cost is linear
+  // (bombs placed closer together break more rock, so each blast runs longer).
+  state.counters["per_segment"] =
+      benchmark::Counter(segments, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetComplexityN(count);
 }
 // recycled 1: the level's groups already hold dead segments and dice from
