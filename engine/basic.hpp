@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace engine {
 
@@ -31,9 +32,10 @@ class Basic {
  private:
   template <class T>
   friend class TypedGroup;
-  // The index of the group that owns this object, and this object's place in it.
+  // This object's place in the group that owns it (beside the flags, where
+  // it takes no room of its own), and that group's index.
+  std::uint32_t deadSlot_ = 0;
   DeadMemberIndex* deadIndex_ = nullptr;
-  std::size_t deadSlot_ = 0;
 };
 
 }  // namespace engine

@@ -5,16 +5,13 @@
 
 namespace engine {
 
-namespace {
-constexpr std::size_t ALIGN = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
-}
-
-BlockPool::BlockPool(std::size_t blockSize, std::size_t blocksPerChunk)
-    : blockSize_((std::max(blockSize, sizeof(FreeBlock)) + ALIGN - 1) / ALIGN * ALIGN),
+BlockPool::BlockPool(std::size_t blockSize, std::size_t blocksPerChunk, std::size_t alignment)
+    : alignment_(std::clamp(alignment, alignof(FreeBlock), std::size_t{__STDCPP_DEFAULT_NEW_ALIGNMENT__})),
+      blockSize_((std::max(blockSize, sizeof(FreeBlock)) + alignment_ - 1) / alignment_ * alignment_),
       perChunk_(std::max<std::size_t>(1, blocksPerChunk)) {}
 
 void* BlockPool::take(std::size_t size) {
-  if (size > blockSize_ || size + ALIGN <= blockSize_) return ::operator new(size);
+  if (size > blockSize_ || size + alignment_ <= blockSize_) return ::operator new(size);
   ++inUse_;
   if (free_) {
     FreeBlock* block = free_;
@@ -34,7 +31,7 @@ void* BlockPool::take(std::size_t size) {
 
 void BlockPool::give(void* block, std::size_t size) noexcept {
   if (!block) return;
-  if (size > blockSize_ || size + ALIGN <= blockSize_) {
+  if (size > blockSize_ || size + alignment_ <= blockSize_) {
     ::operator delete(block, size);
     return;
   }

@@ -13,7 +13,10 @@ namespace engine {
 // its use is confined to the game's thread.
 class BlockPool {
  public:
-  explicit BlockPool(std::size_t blockSize, std::size_t blocksPerChunk = 128);
+  // Blocks are aligned to `alignment` (at least a pointer's): the default is
+  // what the global allocator promises, a class's own alignment is enough for it.
+  explicit BlockPool(std::size_t blockSize, std::size_t blocksPerChunk = 128,
+                     std::size_t alignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__);
   BlockPool(const BlockPool&) = delete;
   BlockPool& operator=(const BlockPool&) = delete;
 
@@ -33,6 +36,7 @@ class BlockPool {
     FreeBlock* next;
   };
 
+  std::size_t alignment_;
   std::size_t blockSize_;
   std::size_t perChunk_;
   std::vector<std::unique_ptr<std::byte[]>> chunks_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -220,7 +221,7 @@ class TypedGroup : public Basic {
 
   void track(T* member, std::size_t slot) {
     member->deadIndex_ = &dead_;
-    member->deadSlot_ = slot;
+    member->deadSlot_ = static_cast<std::uint32_t>(slot);
     if (!member->exists) dead_.markDead(slot);
   }
   // The index grows in doubling steps rather than a slot per new member; slots

@@ -63,6 +63,11 @@ class Object : public Basic {
   int wasTouching = dir::NONE;
   bool moves = true;
   bool immovable = false;
+
+ private:
+  bool flickerEndVisibility_ = true;
+
+ public:
   Point drag;
   double angle = 0;
   double angularVelocity = 0;
@@ -73,7 +78,6 @@ class Object : public Basic {
 
  private:
   Timer flickerTimer_;
-  bool flickerEndVisibility_ = true;
 };
 
 }  // namespace engine

@@ -38,7 +38,7 @@ class PooledAllocation {
     // Never destroyed: an object may be given back after the other statics are
     // gone (a game torn down at exit); the chunks go with the process.
     union Forever {
-      Forever() : blocks(sizeof(T)) {}
+      Forever() : blocks(sizeof(T), 128, alignof(T)) {}
       ~Forever() {}
       BlockPool blocks;
     };
