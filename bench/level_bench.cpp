@@ -4,11 +4,17 @@
 // A frame is timed up to the window: its present, with any scaling into the
 // window, is part of it.
 // Arguments: level, camera offset in tenths of a pixel, window height.
+// The helpers that share a frame's pixel work run on other threads, so the
+// time is the wall clock's. On a shared machine other work only ever adds
+// time: with repetitions, "min" is the steadiest figure of a row's own cost,
+// the median what it costs among the neighbours of the day.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/application.hpp"
 #include "engine/game.hpp"
@@ -47,6 +53,9 @@ void BM_DrawLevel(benchmark::State& state) {
 BENCHMARK(BM_DrawLevel)
     ->ArgNames({"level", "offset_tenth_px", "window_h"})
     ->ArgsProduct({{1, 20, 50}, {0, 5, 10, 320, 630}, {1080, 720}})
+    ->UseRealTime()
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
