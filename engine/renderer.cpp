@@ -702,7 +702,7 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
 
 void Renderer::planClear(int width, int height) {
   // Bands of copies over the same rows, as the copy loop groups them: each
-  // band's bare columns, and for each frame row the one band over it.
+  // band's bare columns, and for each frame row a band over it.
   bareRows_.assign(static_cast<std::size_t>(height), BARE_ROW);
   bareStarts_.assign(1, 0);
   bareSpans_.clear();
@@ -722,11 +722,10 @@ void Renderer::planClear(int width, int height) {
     }
     if (x < width) bareSpans_.push_back({x, width});
     bareStarts_.push_back(static_cast<int>(bareSpans_.size()));
-    // A row under two bands is cleared whole before its copies: still right.
-    for (int y = std::max(head.y, 0); y < std::min(head.y + head.height, height); ++y) {
-      int& row = bareRows_[static_cast<std::size_t>(y)];
-      row = row == BARE_ROW ? band : SHARED_ROW;
-    }
+    // A row under several bands takes the bare columns of the last: the
+    // fill goes before every copy of the row, so the others land over it.
+    for (int y = std::max(head.y, 0); y < std::min(head.y + head.height, height); ++y)
+      bareRows_[static_cast<std::size_t>(y)] = band;
     first = last;
   }
 }

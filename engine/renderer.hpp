@@ -148,12 +148,12 @@ class Renderer {
   };
   std::vector<PlacedCopy> placed_;
   // Where a clear done together with the placed copies still has to fill: for
-  // each frame row the band of copies over it (or none, or several: the whole
-  // row), and each band's bare columns.
+  // each frame row a band of copies over it (or none: the whole row), and
+  // each band's bare columns.
   struct Span {
     int begin, end;
   };
-  static constexpr int BARE_ROW = -1, SHARED_ROW = -2;
+  static constexpr int BARE_ROW = -1;
   void planClear(int width, int height);
   std::vector<int> bareRows_;
   std::vector<int> bareStarts_;
