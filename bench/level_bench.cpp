@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -43,9 +44,21 @@ void BM_DrawLevel(benchmark::State& state) {
   camera.scroll = {std::floor(camera.scroll.x / 64) * 64 + offset,
                    std::floor(camera.scroll.y / 64) * 64 + offset};
   engine::Application& app = *ApplicationMain::application();
+  // Each frame's own wall time too: a frame the machine's other work
+  // stalled counts fully in the mean, but not in the middle frame.
+  std::vector<double> frames;
+  frames.reserve(4096);
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     h.draw();
     app.present();
+    frames.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  if (!frames.empty()) {
+    const auto middle = frames.begin() + static_cast<std::ptrdiff_t>(frames.size() / 2);
+    std::nth_element(frames.begin(), middle, frames.end());
+    state.counters["frame_ms"] = *middle;
   }
   state.counters["tiles"] = level->walls->lastDrawnTiles();
   state.counters["cells"] = static_cast<double>(level->roomWidth) * level->roomHeight;
