@@ -7,7 +7,8 @@
 // The helpers that share a frame's pixel work run on other threads, so the
 // time is the wall clock's. On a shared machine other work only ever adds
 // time: with repetitions, "min" is the steadiest figure of a row's own cost,
-// the median what it costs among the neighbours of the day.
+// the median what it costs among the neighbours of the day; frame_ms, the
+// middle frame of a repetition, leaves out the frames stalled outright.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

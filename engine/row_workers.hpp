@@ -21,8 +21,9 @@ namespace engine {
 // thread costs more than such a job's share, while between frames they sleep.
 class RowWorkers {
  public:
-  // How long a helper watches for the next job before it sleeps.
-  static constexpr std::chrono::microseconds WATCH{100};
+  // How long a helper watches for the next job before it sleeps: enough for
+  // the gaps inside a frame, little enough that an idle game stays light.
+  static constexpr std::chrono::microseconds WATCH{50};
 
   // Threads besides the caller; 0 runs every job on the caller alone.
   explicit RowWorkers(int threads, std::chrono::microseconds watch = WATCH);
