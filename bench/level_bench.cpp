@@ -4,11 +4,19 @@
 // A frame is timed up to the window: its present, with any scaling into the
 // window, is part of it.
 // Arguments: level, camera offset in tenths of a pixel, window height.
+// The helpers that share a frame's pixel work run on other threads, so the
+// time is the wall clock's. On a shared machine other work only ever adds
+// time: with repetitions, "min" is the steadiest figure of a row's own cost,
+// the median what it costs among the neighbours of the day; frame_ms, the
+// middle frame of a repetition, leaves out the frames stalled outright.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/application.hpp"
 #include "engine/game.hpp"
@@ -37,9 +45,21 @@ void BM_DrawLevel(benchmark::State& state) {
   camera.scroll = {std::floor(camera.scroll.x / 64) * 64 + offset,
                    std::floor(camera.scroll.y / 64) * 64 + offset};
   engine::Application& app = *ApplicationMain::application();
+  // Each frame's own wall time too: a frame the machine's other work
+  // stalled counts fully in the mean, but not in the middle frame.
+  std::vector<double> frames;
+  frames.reserve(4096);
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     h.draw();
     app.present();
+    frames.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  if (!frames.empty()) {
+    const auto middle = frames.begin() + static_cast<std::ptrdiff_t>(frames.size() / 2);
+    std::nth_element(frames.begin(), middle, frames.end());
+    state.counters["frame_ms"] = *middle;
   }
   state.counters["tiles"] = level->walls->lastDrawnTiles();
   state.counters["cells"] = static_cast<double>(level->roomWidth) * level->roomHeight;
@@ -47,6 +67,9 @@ void BM_DrawLevel(benchmark::State& state) {
 BENCHMARK(BM_DrawLevel)
     ->ArgNames({"level", "offset_tenth_px", "window_h"})
     ->ArgsProduct({{1, 20, 50}, {0, 5, 10, 320, 630}, {1080, 720}})
+    ->UseRealTime()
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -241,6 +241,22 @@ void scaleLinear(SDL_Surface* from, const SDL_Rect& source, SDL_Surface* to, con
     SDL_BlitScaled(from, &in, to, &out);
 }
 
+// One colour over a row of the frame, sixteen bytes a store.
+void fillRow(Uint32* out, int count, Uint32 value) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+  for (; i + 16 <= count; i += 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 12), v);
+  }
+  for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+#endif
+  for (; i < count; ++i) out[i] = value;
+}
+
 // A see-through colour over a row of the frame, as SDL's software fill blends
 // it: each channel becomes frame x (255 - alpha) / 255 + colour x alpha / 255,
 // both rounded down, and the frame's spare byte ends up 0.
@@ -632,14 +648,36 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
   // through the copies in their order: the frame is written front to back,
   // and where two copies overlap the later one still wins. Each worker takes
   // frame rows of its own, so no pixel is written by two of them.
-  if (clearPending_ && coversFrame(placed_, right, bottom, frame))
-    clearPending_ = false;
-  else
-    settleClear();
+  // A clear still waiting is done in the same pass, and only where no copy
+  // lands: a map over the whole view clears nothing, a view past the map's
+  // edge only the bare strip.
+  const bool clearing = clearPending_;
+  clearPending_ = false;
+  Uint32 clearValue = 0;
+  if (clearing) {
+    planClear(frame->w, frame->h);
+    clearValue =
+        SDL_MapRGBA(frame->format, redOf(clearColor_), greenOf(clearColor_), blueOf(clearColor_), 255);
+  }
   const auto* sheetPixels = static_cast<const Uint8*>(pixels);
   auto* framePixels = static_cast<Uint8*>(frame->pixels);
-  const int framePitch = frame->pitch;
-  RowWorkers::shared().run(bottom, [&](int top, int end) {
+  const int framePitch = frame->pitch, frameWidth = frame->w;
+  RowWorkers::shared().run(clearing ? frame->h : bottom, [&](int top, int end) {
+    if (clearing) {
+      for (int y = top; y < end; ++y) {
+        auto* out = reinterpret_cast<Uint32*>(framePixels + static_cast<std::ptrdiff_t>(y) * framePitch);
+        const int band = bareRows_[static_cast<std::size_t>(y)];
+        if (band < 0) {
+          fillRow(out, frameWidth, clearValue);
+          continue;
+        }
+        for (int g = bareStarts_[static_cast<std::size_t>(band)];
+             g < bareStarts_[static_cast<std::size_t>(band) + 1]; ++g) {
+          const Span& gap = bareSpans_[static_cast<std::size_t>(g)];
+          fillRow(out + gap.begin, gap.end - gap.begin, clearValue);
+        }
+      }
+    }
     for (std::size_t first = 0; first < placed_.size();) {
       const PlacedCopy& head = placed_[first];
       std::size_t last = first + 1;
@@ -662,25 +700,34 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
   return true;
 }
 
-bool Renderer::coversFrame(const std::vector<PlacedCopy>& copies, int right, int bottom,
-                           const SDL_Surface* frame) {
-  if (right != frame->w || bottom != frame->h) return false;
-  // Copies come in bands of equal rows; every band must span the width, and
-  // the bands, one after another, the height.
-  int coveredRows = 0;
-  for (std::size_t first = 0; first < copies.size();) {
-    const PlacedCopy& head = copies[first];
-    int coveredColumns = 0;
+void Renderer::planClear(int width, int height) {
+  // Bands of copies over the same rows, as the copy loop groups them: each
+  // band's bare columns, and for each frame row a band over it.
+  bareRows_.assign(static_cast<std::size_t>(height), BARE_ROW);
+  bareStarts_.assign(1, 0);
+  bareSpans_.clear();
+  int band = 0;
+  for (std::size_t first = 0; first < placed_.size(); ++band) {
+    const PlacedCopy& head = placed_[first];
     std::size_t last = first;
-    for (; last < copies.size() && copies[last].y == head.y && copies[last].height == head.height; ++last) {
-      if (copies[last].x > coveredColumns) return false;
-      coveredColumns = std::max(coveredColumns, copies[last].x + copies[last].width);
+    covered_.clear();
+    for (; last < placed_.size() && placed_[last].y == head.y && placed_[last].height == head.height; ++last)
+      covered_.push_back({placed_[last].x, placed_[last].x + placed_[last].width});
+    std::sort(covered_.begin(), covered_.end(),
+              [](const Span& a, const Span& b) { return a.begin < b.begin; });
+    int x = 0;
+    for (const Span& c : covered_) {
+      if (c.begin > x) bareSpans_.push_back({x, c.begin});
+      x = std::max(x, c.end);
     }
-    if (coveredColumns < right || head.y > coveredRows) return false;
-    coveredRows = std::max(coveredRows, head.y + head.height);
+    if (x < width) bareSpans_.push_back({x, width});
+    bareStarts_.push_back(static_cast<int>(bareSpans_.size()));
+    // A row under several bands takes the bare columns of the last: the
+    // fill goes before every copy of the row, so the others land over it.
+    for (int y = std::max(head.y, 0); y < std::min(head.y + head.height, height); ++y)
+      bareRows_[static_cast<std::size_t>(y)] = band;
     first = last;
   }
-  return coveredRows >= bottom;
 }
 
 void Renderer::fillRect(const Rect& rect, Color color) {
@@ -738,7 +785,7 @@ bool Renderer::fillInSoftware(double x, double y, double width, double height, C
     for (int row = begin; row < end; ++row) {
       auto* out = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y0 + row) * pitch) + x0;
       if (a == 255)
-        std::fill_n(out, x1 - x0, premultiplied);
+        fillRow(out, x1 - x0, premultiplied);
       else
         fillRowBlended(out, x1 - x0, premultiplied, 255 - a);
     }
@@ -780,7 +827,7 @@ void Renderer::settleClear() {
   const int pitch = frame->pitch, width = frame->w;
   RowWorkers::shared().run(frame->h, [&](int begin, int end) {
     for (int row = begin; row < end; ++row)
-      std::fill_n(reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(row) * pitch), width, value);
+      fillRow(reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(row) * pitch), width, value);
   });
 }
 

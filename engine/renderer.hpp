@@ -147,9 +147,18 @@ class Renderer {
     int sourceX, sourceY, x, y, width, height;
   };
   std::vector<PlacedCopy> placed_;
-  // True when the copies, in their order, leave no pixel of the frame unwritten.
-  static bool coversFrame(const std::vector<PlacedCopy>& copies, int right, int bottom,
-                          const SDL_Surface* frame);
+  // Where a clear done together with the placed copies still has to fill: for
+  // each frame row a band of copies over it (or none: the whole row), and
+  // each band's bare columns.
+  struct Span {
+    int begin, end;
+  };
+  static constexpr int BARE_ROW = -1;
+  void planClear(int width, int height);
+  std::vector<int> bareRows_;
+  std::vector<int> bareStarts_;
+  std::vector<Span> bareSpans_;
+  std::vector<Span> covered_;
   // A clear not carried out yet: the first drawing that leaves part of the
   // frame as it was does it first.
   bool clearPending_ = false;

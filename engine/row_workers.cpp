@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -11,16 +14,23 @@ namespace {
 constexpr int MIN_ROWS_TO_SHARE = 64;
 // Pieces a job is cut into for each taker.
 constexpr int PIECES_PER_TAKER = 4;
+
+void relax() {
+#if defined(__SSE2__)
+  _mm_pause();
+#endif
+}
 }  // namespace
 
-RowWorkers::RowWorkers(int threads) : owner_(static_cast<long>(getpid())) {
+RowWorkers::RowWorkers(int threads, std::chrono::microseconds watch)
+    : watch_(watch), owner_(static_cast<long>(getpid())) {
   for (int i = 0; i < std::max(0, threads); ++i) threads_.emplace_back([this] { work(); });
 }
 
 RowWorkers::~RowWorkers() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
+    stopping_.store(true);
   }
   wake_.notify_all();
   for (std::thread& t : threads_) t.join();
@@ -35,10 +45,12 @@ void RowWorkers::takePieces(std::uint32_t generation, void* job, Call call, int 
   std::uint64_t seen = next_.load();
   for (;;) {
     if (static_cast<std::uint32_t>(seen >> 32) != generation) return;
-    const int piece = static_cast<int>(seen & 0xFFFFFFFFu);
-    if (piece >= pieces) return;
+    const std::uint32_t piece = static_cast<std::uint32_t>(seen & 0xFFFFFFFFu);
+    if (piece >= static_cast<std::uint32_t>(pieces)) return;
     if (!next_.compare_exchange_weak(seen, seen + 1)) continue;
-    const auto at = [&](int p) { return static_cast<int>(static_cast<long long>(rows) * p / pieces); };
+    const auto at = [&](std::uint32_t p) {
+      return static_cast<int>(static_cast<long long>(rows) * p / pieces);
+    };
     call(job, at(piece), at(piece + 1));
     finished_.fetch_add(1);
     seen = next_.load();
@@ -52,36 +64,55 @@ void RowWorkers::runErased(int rows, void* job, Call call) {
     return;
   }
   const int pieces = std::min(rows, (threads() + 1) * PIECES_PER_TAKER);
-  std::uint32_t generation = 0;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    generation = ++generation_;
-    job_ = job;
-    call_ = call;
-    rows_ = rows;
-    pieces_ = pieces;
-    finished_.store(0);
-    next_.store(static_cast<std::uint64_t>(generation) << 32);
+  const std::uint32_t generation = generation_.load() + 1;
+  const std::uint64_t open = static_cast<std::uint64_t>(generation) << 32;
+  // Closed first: a helper still holding the last generation takes nothing
+  // while the new job is written.
+  next_.store(open | CLOSED);
+  job_.store(job);
+  call_.store(call);
+  rows_.store(rows);
+  pieces_.store(pieces);
+  finished_.store(0);
+  next_.store(open);
+  generation_.store(generation);
+  if (sleeping_.load() > 0) {
+    // Taking the lock makes sure a helper about to sleep either sees the new
+    // generation or is already waiting for this call.
+    { std::lock_guard<std::mutex> lock(mutex_); }
+    wake_.notify_all();
   }
-  wake_.notify_all();
   takePieces(generation, job, call, rows, pieces);
   // Every piece is taken; wait for those still being done elsewhere.
   while (finished_.load() < pieces) std::this_thread::yield();
 }
 
+bool RowWorkers::awaitJob(std::uint32_t seen) {
+  const auto fresh = [&] { return stopping_.load() || generation_.load() != seen; };
+  const auto until = std::chrono::steady_clock::now() + watch_;
+  for (int spins = 0; !fresh(); ++spins) {
+    relax();
+    if (spins % 64 == 63 && std::chrono::steady_clock::now() >= until) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      sleeping_.fetch_add(1);
+      wake_.wait(lock, fresh);
+      sleeping_.fetch_sub(1);
+      break;
+    }
+  }
+  return !stopping_.load();
+}
+
 void RowWorkers::work() {
   std::uint32_t seen = 0;
-  std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-    if (stopping_) return;
-    seen = generation_;
-    void* job = job_;
-    const Call call = call_;
-    const int rows = rows_, pieces = pieces_;
-    lock.unlock();
+  while (awaitJob(seen)) {
+    seen = generation_.load();
+    // Read after the generation: the job of that generation or a later one,
+    // and the pieces of a later one are never taken with this generation.
+    void* job = job_.load();
+    const Call call = call_.load();
+    const int rows = rows_.load(), pieces = pieces_.load();
     takePieces(seen, job, call, rows, pieces);
-    lock.lock();
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -15,10 +16,17 @@ namespace engine {
 //
 // The rows go out in small pieces that whoever is free takes next, the caller
 // included: a helper the system is slow to wake costs nothing but its share.
+// A helper done with a job watches for the next one for a short while before
+// it sleeps: the jobs of one frame come close together, and waking a sleeping
+// thread costs more than such a job's share, while between frames they sleep.
 class RowWorkers {
  public:
+  // How long a helper watches for the next job before it sleeps: enough for
+  // the gaps inside a frame, little enough that an idle game stays light.
+  static constexpr std::chrono::microseconds WATCH{50};
+
   // Threads besides the caller; 0 runs every job on the caller alone.
-  explicit RowWorkers(int threads);
+  explicit RowWorkers(int threads, std::chrono::microseconds watch = WATCH);
   ~RowWorkers();
   RowWorkers(const RowWorkers&) = delete;
   RowWorkers& operator=(const RowWorkers&) = delete;
@@ -28,6 +36,7 @@ class RowWorkers {
 
   // Calls job(begin, end) on disjoint ranges that together cover [0, rows),
   // and returns once all of them are done. Small jobs stay on the caller.
+  // One caller at a time.
   template <typename Job>
   void run(int rows, Job&& job) {
     runErased(rows, &job, [](void* f, int begin, int end) { (*static_cast<Job*>(f))(begin, end); });
@@ -39,23 +48,31 @@ class RowWorkers {
   using Call = void (*)(void*, int, int);
   void runErased(int rows, void* job, Call call);
   void work();
+  // Waits until a job newer than seen is on offer (true) or the workers stop.
+  bool awaitJob(std::uint32_t seen);
   // Takes and does pieces of the job of this generation until none is left.
   void takePieces(std::uint32_t generation, void* job, Call call, int rows, int pieces);
 
   std::vector<std::thread> threads_;
+  const std::chrono::microseconds watch_;
   // A forked child has none of the threads: it runs every job alone.
   long owner_ = 0;
+  // Sleeping helpers wait here; the caller only wakes them when one sleeps.
   std::mutex mutex_;
   std::condition_variable wake_;
-  bool stopping_ = false;
-  // The job on offer, read under the mutex together with its generation.
-  std::uint32_t generation_ = 0;
-  void* job_ = nullptr;
-  Call call_ = nullptr;
-  int rows_ = 0, pieces_ = 0;
+  std::atomic<int> sleeping_{0};
+  std::atomic<bool> stopping_{false};
+  // The job on offer: its generation is published after the rest of it.
+  std::atomic<std::uint32_t> generation_{0};
+  std::atomic<void*> job_{nullptr};
+  std::atomic<Call> call_{nullptr};
+  std::atomic<int> rows_{0}, pieces_{0};
   // The generation in the high half and the next piece in the low half: a
-  // helper late for one job can never take a piece of the next.
-  std::atomic<std::uint64_t> next_{0};
+  // helper late for one job can never take a piece of the next. While a job
+  // is put on offer the low half is CLOSED, so a helper that read part of the
+  // new job with the old generation finds nothing to take.
+  static constexpr std::uint32_t CLOSED = 0xFFFFFFFFu;
+  std::atomic<std::uint64_t> next_{CLOSED};
   std::atomic<int> finished_{0};
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -340,6 +341,49 @@ TEST_F(TilemapPixelTest, AMapOverTheWholeViewNeedsNoClearButAnyGapIsCleared) {
   // A cell left empty in the middle of the view.
   ASSERT_TRUE(map.setTile(10, 6, 0));
   EXPECT_EQ(differingFromSdl({32.5, 32.5}, {}), 0u);
+}
+
+// A batch in no particular order, its tiles of mixed rows overlapping one
+// another and the view's edges, over a waiting clear: what is not under a
+// tile is cleared and the later tile wins, as with SDL copying them in turn.
+TEST_F(TilemapPixelTest, AnyBatchOverAWaitingClearLeavesThePixelsOfSdl) {
+  engine::Renderer& r = h.game().renderer();
+  std::uint32_t seed = 7;
+  const auto next = [&](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+  };
+  for (const int count : {1, 3, 40, 400}) {
+    SCOPED_TRACE(testing::Message() << count << " tiles");
+    std::vector<engine::Renderer::Tile> tiles;
+    for (int i = 0; i < count; ++i) {
+      const engine::Rect source = sheet->frameRect(next(frames), 64, 64);
+      // Some on a shared row, the rest anywhere, a few past the view's edges.
+      const double y = i % 3 == 0 ? 128.5 : next(1200) - 80 + next(4) * 0.25;
+      tiles.push_back({static_cast<int>(source.x), static_cast<int>(source.y), next(2050) - 80 + 0.5, y});
+    }
+    r.fillRect({0, 0, 1920, 1080}, 0xFFFF00FFu);
+    r.clear(0xFF336699u);
+    r.drawTiles(*sheet, 64, 64, tiles);
+    r.flush();
+    const auto got = frame();
+
+    r.clear(0xFF336699u);
+    r.flush();
+    SDL_SetTextureBlendMode(sheet->raw(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(sheet->raw(), 255);
+    SDL_SetTextureColorMod(sheet->raw(), 255, 255, 255);
+    for (const auto& t : tiles) {
+      const SDL_Rect src{t.sourceX, t.sourceY, 64, 64};
+      const SDL_FRect dst{static_cast<float>(t.x), static_cast<float>(t.y), 64, 64};
+      SDL_RenderCopyF(r.raw(), sheet->raw(), &src, &dst);
+    }
+    SDL_RenderFlush(r.raw());
+    const auto wanted = frame();
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) differing += got[i] != wanted[i];
+    EXPECT_EQ(differing, 0u);
+  }
 }
 
 TEST_F(TilemapDrawTest, ValuesBelowTheDrawIndexAreNotDrawn) {
