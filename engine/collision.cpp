@@ -320,7 +320,7 @@ bool Collision::test(const CollisionTarget& a, const CollisionTarget& b, const N
   if (!withinOne) gather(b, second, secondBoxes);
   const std::vector<Object*>& others = withinOne ? first : second;
   const std::vector<Rect>& boxes = withinOne ? firstBoxes : secondBoxes;
-  if (first.empty() || others.empty()) return false;
+  if (others.empty()) return false;
 
   grid.build(boxes);
   if (!withinOne && others.size() == 1) {
