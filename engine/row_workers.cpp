@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 // Below this many rows a job is not worth waking anyone for.
 constexpr int MIN_ROWS_TO_SHARE = 64;
-// Pieces a job is cut into for each taker.
+// Pieces each taker's band of a job is cut into.
 constexpr int PIECES_PER_TAKER = 4;
 
 void relax() {
@@ -23,8 +23,11 @@ void relax() {
 }  // namespace
 
 RowWorkers::RowWorkers(int threads, std::chrono::microseconds watch)
-    : watch_(watch), owner_(static_cast<long>(getpid())) {
-  for (int i = 0; i < std::max(0, threads); ++i) threads_.emplace_back([this] { work(); });
+    : watch_(watch),
+      owner_(static_cast<long>(getpid())),
+      bands_(std::make_unique<Band[]>(std::max(0, threads) + 1)) {
+  // The caller takes band 0; the helpers the ones after it.
+  for (int i = 0; i < std::max(0, threads); ++i) threads_.emplace_back([this, i] { work(i + 1); });
 }
 
 RowWorkers::~RowWorkers() {
@@ -41,19 +44,25 @@ RowWorkers& RowWorkers::shared() {
   return workers;
 }
 
-void RowWorkers::takePieces(std::uint32_t generation, void* job, Call call, int rows, int pieces) {
-  std::uint64_t seen = next_.load();
-  for (;;) {
-    if (static_cast<std::uint32_t>(seen >> 32) != generation) return;
-    const std::uint32_t piece = static_cast<std::uint32_t>(seen & 0xFFFFFFFFu);
-    if (piece >= static_cast<std::uint32_t>(pieces)) return;
-    if (!next_.compare_exchange_weak(seen, seen + 1)) continue;
-    const auto at = [&](std::uint32_t p) {
-      return static_cast<int>(static_cast<long long>(rows) * p / pieces);
-    };
-    call(job, at(piece), at(piece + 1));
-    finished_.fetch_add(1);
-    seen = next_.load();
+void RowWorkers::takePieces(int own, std::uint32_t generation, void* job, Call call, int rows) {
+  const int takers = threads() + 1;
+  const int pieces = takers * PIECES_PER_TAKER;
+  for (int i = 0; i < takers; ++i) {
+    const int band = (own + i) % takers;
+    std::atomic<std::uint64_t>& next = bands_[static_cast<std::size_t>(band)].next;
+    std::uint64_t seen = next.load();
+    for (;;) {
+      if (static_cast<std::uint32_t>(seen >> 32) != generation) return;
+      const std::uint32_t piece = static_cast<std::uint32_t>(seen & 0xFFFFFFFFu);
+      if (piece >= static_cast<std::uint32_t>(PIECES_PER_TAKER)) break;
+      if (!next.compare_exchange_weak(seen, seen + 1)) continue;
+      const int p = band * PIECES_PER_TAKER + static_cast<int>(piece);
+      const auto at = [&](int q) { return static_cast<int>(static_cast<long long>(rows) * q / pieces); };
+      // More takers than rows leaves some pieces empty.
+      if (at(p) < at(p + 1)) call(job, at(p), at(p + 1));
+      finished_.fetch_add(1);
+      seen = next.load();
+    }
   }
 }
 
@@ -63,18 +72,17 @@ void RowWorkers::runErased(int rows, void* job, Call call) {
     call(job, 0, rows);
     return;
   }
-  const int pieces = std::min(rows, (threads() + 1) * PIECES_PER_TAKER);
+  const int takers = threads() + 1;
   const std::uint32_t generation = generation_.load() + 1;
   const std::uint64_t open = static_cast<std::uint64_t>(generation) << 32;
   // Closed first: a helper still holding the last generation takes nothing
   // while the new job is written.
-  next_.store(open | CLOSED);
+  for (int band = 0; band < takers; ++band) bands_[static_cast<std::size_t>(band)].next.store(open | CLOSED);
   job_.store(job);
   call_.store(call);
   rows_.store(rows);
-  pieces_.store(pieces);
   finished_.store(0);
-  next_.store(open);
+  for (int band = 0; band < takers; ++band) bands_[static_cast<std::size_t>(band)].next.store(open);
   generation_.store(generation);
   if (sleeping_.load() > 0) {
     // Taking the lock makes sure a helper about to sleep either sees the new
@@ -82,9 +90,9 @@ void RowWorkers::runErased(int rows, void* job, Call call) {
     { std::lock_guard<std::mutex> lock(mutex_); }
     wake_.notify_all();
   }
-  takePieces(generation, job, call, rows, pieces);
+  takePieces(0, generation, job, call, rows);
   // Every piece is taken; wait for those still being done elsewhere.
-  while (finished_.load() < pieces) std::this_thread::yield();
+  while (finished_.load() < takers * PIECES_PER_TAKER) std::this_thread::yield();
 }
 
 bool RowWorkers::awaitJob(std::uint32_t seen) {
@@ -103,7 +111,7 @@ bool RowWorkers::awaitJob(std::uint32_t seen) {
   return !stopping_.load();
 }
 
-void RowWorkers::work() {
+void RowWorkers::work(int band) {
   std::uint32_t seen = 0;
   while (awaitJob(seen)) {
     seen = generation_.load();
@@ -111,8 +119,7 @@ void RowWorkers::work() {
     // and the pieces of a later one are never taken with this generation.
     void* job = job_.load();
     const Call call = call_.load();
-    const int rows = rows_.load(), pieces = pieces_.load();
-    takePieces(seen, job, call, rows, pieces);
+    takePieces(band, seen, job, call, rows_.load());
   }
 }
 

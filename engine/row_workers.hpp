@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,8 +15,11 @@ namespace engine {
 // thread that asks for it, so a frame's heavy copies finish sooner. They run
 // plain pixel loops only: no game code and no SDL calls.
 //
-// The rows go out in small pieces that whoever is free takes next, the caller
-// included: a helper the system is slow to wake costs nothing but its share.
+// Every taker, the caller included, has its own band of rows, the same from
+// job to job: the rows a thread drew are the rows it goes on to blend or
+// scale, while their pixels are still in its own cache. A band goes out in
+// small pieces, and a taker done with its own takes what is left of the
+// others': a helper the system is slow to wake costs nothing but its share.
 // A helper done with a job watches for the next one for a short while before
 // it sleeps: the jobs of one frame come close together, and waking a sleeping
 // thread costs more than such a job's share, while between frames they sleep.
@@ -47,11 +51,12 @@ class RowWorkers {
  private:
   using Call = void (*)(void*, int, int);
   void runErased(int rows, void* job, Call call);
-  void work();
+  void work(int band);
   // Waits until a job newer than seen is on offer (true) or the workers stop.
   bool awaitJob(std::uint32_t seen);
-  // Takes and does pieces of the job of this generation until none is left.
-  void takePieces(std::uint32_t generation, void* job, Call call, int rows, int pieces);
+  // Takes and does pieces of the job of this generation until none is left:
+  // those of its own band first, then the others'.
+  void takePieces(int own, std::uint32_t generation, void* job, Call call, int rows);
 
   std::vector<std::thread> threads_;
   const std::chrono::microseconds watch_;
@@ -66,13 +71,17 @@ class RowWorkers {
   std::atomic<std::uint32_t> generation_{0};
   std::atomic<void*> job_{nullptr};
   std::atomic<Call> call_{nullptr};
-  std::atomic<int> rows_{0}, pieces_{0};
-  // The generation in the high half and the next piece in the low half: a
-  // helper late for one job can never take a piece of the next. While a job
-  // is put on offer the low half is CLOSED, so a helper that read part of the
-  // new job with the old generation finds nothing to take.
+  std::atomic<int> rows_{0};
+  // Each band's next piece: the generation in the high half and the piece in
+  // the low half, so a helper late for one job can never take a piece of the
+  // next. While a job is put on offer the low halves are CLOSED, so a helper
+  // that read part of the new job with the old generation finds nothing to take.
   static constexpr std::uint32_t CLOSED = 0xFFFFFFFFu;
-  std::atomic<std::uint64_t> next_{CLOSED};
+  // A cache line each: the takers count through their own bands side by side.
+  struct alignas(64) Band {
+    std::atomic<std::uint64_t> next{CLOSED};
+  };
+  std::unique_ptr<Band[]> bands_;
   std::atomic<int> finished_{0};
 };
 
