@@ -174,6 +174,48 @@ void findVisibleRuns(const SDL_Surface* surface, Texture& texture) {
   texture.visibleRuns.shrink_to_fit();
 }
 
+// The smallest rectangle holding every pixel of a four-byte picture with
+// alpha that is not wholly see-through (empty when there is none).
+std::optional<Texture::Area> visibleAreaOf(SDL_Surface* surface) {
+  if (!surface->format || !SDL_ISPIXELFORMAT_ALPHA(surface->format->format) ||
+      surface->format->BytesPerPixel != 4 || surface->format->Amask == 0)
+    return std::nullopt;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return std::nullopt;
+  const Uint32 mask = surface->format->Amask;
+  int left = surface->w, right = 0, top = surface->h, bottom = 0;
+  for (int y = 0; y < surface->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * surface->pitch);
+    int first = 0;
+    while (first < surface->w && (row[first] & mask) == 0) ++first;
+    if (first == surface->w) continue;
+    int last = surface->w;
+    while ((row[last - 1] & mask) == 0) --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    top = std::min(top, y);
+    bottom = y + 1;
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (left >= right) return Texture::Area{0, 0, 0, 0};
+  return Texture::Area{left, top, right - left, bottom - top};
+}
+
+// Cuts a one-to-one copy down to the part of the picture that shows. SDL
+// places a copy at its corner cut toward zero; the part keeps its place
+// from there, whole pixels in. False when nothing of the copy shows.
+bool cropToVisible(const Texture::Area& visible, SDL_Rect& src, SDL_FRect& dst) {
+  const int left = std::max(src.x, visible.x), top = std::max(src.y, visible.y);
+  const int right = std::min(src.x + src.w, visible.x + visible.w);
+  const int bottom = std::min(src.y + src.h, visible.y + visible.h);
+  if (left >= right || top >= bottom) return false;
+  dst = {static_cast<float>(static_cast<int>(dst.x) + (left - src.x)),
+         static_cast<float>(static_cast<int>(dst.y) + (top - src.y)), static_cast<float>(right - left),
+         static_cast<float>(bottom - top)};
+  src = {left, top, right - left, bottom - top};
+  return true;
+}
+
 #if defined(__SSE2__)
 // Three parts of a and one of b, byte by byte, (3a + b) / 4 rounded up.
 inline __m128i threeToOne(__m128i a, __m128i b) {
@@ -503,11 +545,30 @@ void Renderer::drawTexture(const Texture& texture, const DrawParams& p) {
       ++drawCalls_;
       return;
     }
-    SDL_RenderCopyF(renderer_, raw, &src, &dst);
+    SDL_Rect part = src;
+    SDL_FRect placed = dst;
+    if (texture.visibleArea && sx == 1 && sy == 1 && copiesOneToOne() &&
+        !cropToVisible(*texture.visibleArea, part, placed)) {
+      ++drawCalls_;
+      return;
+    }
+    SDL_RenderCopyF(renderer_, raw, &part, &placed);
   } else {
     SDL_RenderCopyExF(renderer_, raw, &src, &dst, p.angle, &center, static_cast<SDL_RendererFlip>(flip));
   }
   ++drawCalls_;
+}
+
+bool Renderer::copiesOneToOne() const {
+  if (!software_) return false;
+  // Our own frame is drawn at the game area's size; SDL's window renderer
+  // only while it neither scales nor moves the view.
+  if (frame_) return true;
+  float scaleX = 0, scaleY = 0;
+  SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+  SDL_Rect view{};
+  SDL_RenderGetViewport(renderer_, &view);
+  return scaleX == 1 && scaleY == 1 && view.x == 0 && view.y == 0;
 }
 
 SDL_Surface* Renderer::softwareFrame(int& right, int& bottom) const {
@@ -910,6 +971,7 @@ std::shared_ptr<Texture> Renderer::textureFromSurface(SDL_Surface* surface, cons
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   auto texture = std::make_shared<Texture>(t, surface->w, surface->h, key);
   texture->blendsInSoftware = streamed;
+  if (software_ && !opaqueCopy && !streamed) texture->visibleArea = visibleAreaOf(surface);
   if (streamed && !(SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)) {
     findVisibleRuns(surface, *texture);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);

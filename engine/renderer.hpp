@@ -126,6 +126,8 @@ class Renderer {
   SDL_Surface* softwareFrame() const;
   // The same, with the part of it SDL draws into (its viewport).
   SDL_Surface* softwareFrame(int& right, int& bottom) const;
+  // True when SDL copies a picture's pixels one to one onto the frame's.
+  bool copiesOneToOne() const;
 
   // Where the game area lands in a window of this size, as SDL letterboxes it,
   // and the scale from game-area to window pixels.

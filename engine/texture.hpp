@@ -38,6 +38,14 @@ class Texture {
   };
   std::vector<Run> visibleRuns;
   std::vector<int> runStarts;
+  // For a see-through picture on the software renderer, the smallest
+  // rectangle that holds every pixel not wholly see-through: the rest of it
+  // would leave the frame as it is, at the cost of a blend per pixel, so
+  // plain copies draw only this part. Unset when unknown.
+  struct Area {
+    int x, y, w, h;
+  };
+  std::optional<Area> visibleArea;
 
   // A sheet stored with a border around every frame, repeating the frame's own edge pixels, so that
   // filtering at a fractional position or scale never reaches into the next frame. width() and height()

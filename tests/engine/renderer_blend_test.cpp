@@ -95,9 +95,33 @@ class RendererBlendTest : public ::testing::Test {
     return px;
   }
 
+  // A small see-through picture in the layout text is drawn in: one patch of
+  // every kind of pixel inside wide, wholly see-through margins.
+  std::shared_ptr<engine::Texture> patch(int w, int h, const SDL_Rect& visible, std::uint32_t seed) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 100, 50, 0));
+    for (int y = visible.y; y < visible.y + visible.h; ++y)
+      for (int x = visible.x; x < visible.x + visible.w; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        // Its corners are visible, so the patch is exactly the visible area.
+        const bool corner = (x == visible.x || x == visible.x + visible.w - 1) &&
+                            (y == visible.y || y == visible.y + visible.h - 1);
+        const int a = corner ? 255 : (seed >> 9) % 3 == 0 ? 0 : static_cast<int>(seed >> 24);
+        reinterpret_cast<std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] =
+            SDL_MapRGBA(s->format, static_cast<Uint8>(seed), static_cast<Uint8>(seed >> 8),
+                        static_cast<Uint8>(seed >> 16), static_cast<Uint8>(a));
+      }
+    auto t = renderer_->textureFromSurface(s, "patch");
+    SDL_FreeSurface(s);
+    return t;
+  }
+
   // Pixels that differ between SDL's own copy of the picture and ours.
-  std::size_t differingFromSdl(const engine::Texture& tex, const Place& place) {
+  std::size_t differingFromSdl(const engine::Texture& tex, const Place& place, double alpha = 1,
+                               engine::Color tint = engine::colors::WHITE) {
     noiseBackground();
+    SDL_SetTextureAlphaMod(tex.raw(), static_cast<Uint8>(alpha * 255 + 0.5));
+    SDL_SetTextureColorMod(tex.raw(), engine::redOf(tint), engine::greenOf(tint), engine::blueOf(tint));
     const SDL_Rect src{static_cast<int>(place.source.x), static_cast<int>(place.source.y),
                        static_cast<int>(place.source.width), static_cast<int>(place.source.height)};
     const SDL_FRect dst{static_cast<float>(place.x), static_cast<float>(place.y), static_cast<float>(src.w),
@@ -111,6 +135,8 @@ class RendererBlendTest : public ::testing::Test {
     d.source = place.source;
     d.x = place.x;
     d.y = place.y;
+    d.alpha = alpha;
+    d.tint = tint;
     renderer_->drawTexture(tex, d);
     renderer_->flush();
     const auto got = frame();
@@ -177,6 +203,38 @@ TEST_F(RendererBlendTest, FadedOrTintedCopiesStillDrawThroughSdl) {
     renderer_->flush();
     EXPECT_EQ(frame(), wanted) << (tinted ? "tinted" : "faded");
   }
+}
+
+// Smaller see-through pictures are copied by SDL, but only the part of them
+// that shows: the see-through margins around it would leave the frame as it is.
+TEST_F(RendererBlendTest, CopiesCutToWhatShowsLeaveThePixelsOfSdlsCopy) {
+  auto tex = patch(220, 90, {150, 20, 41, 53}, 5);
+  ASSERT_TRUE(tex);
+  ASSERT_FALSE(tex->blendsInSoftware);
+  ASSERT_TRUE(tex->visibleArea);
+  EXPECT_EQ(tex->visibleArea->x, 150);
+  EXPECT_EQ(tex->visibleArea->y, 20);
+  EXPECT_EQ(tex->visibleArea->w, 41);
+  EXPECT_EQ(tex->visibleArea->h, 53);
+  // Corners cut toward zero on either side of it, sources that start or end
+  // inside the patch or hold none of it, and edges of the frame through it.
+  const Place places[] = {
+      {0, 0, {0, 0, 220, 90}},        {-150.5, -20.7, {0, 0, 220, 90}}, {-3.5, 2.25, {0, 0, 220, 90}},
+      {-150.2, 0.6, {0, 0, 220, 90}}, {230.6, 250.2, {0, 0, 220, 90}},  {10.4, 5.6, {160, 30, 60, 60}},
+      {7, 7, {0, 0, 100, 90}},        {-0.3, -0.9, {149, 19, 43, 55}},  {-170.9, -60.1, {0, 0, 220, 90}},
+  };
+  for (const Place& place : places) {
+    for (const double alpha : {1.0, 0.5}) {
+      SCOPED_TRACE(testing::Message() << "at " << place.x << ", " << place.y << " from " << place.source.x
+                                      << ", alpha " << alpha);
+      EXPECT_EQ(differingFromSdl(*tex, place, alpha, alpha < 1 ? 0xFFFF64FFu : engine::colors::WHITE), 0u);
+    }
+  }
+  // Nothing of a wholly see-through picture shows, and nothing is drawn.
+  auto clear = patch(100, 40, {0, 0, 0, 0}, 9);
+  ASSERT_TRUE(clear && clear->visibleArea);
+  EXPECT_EQ(clear->visibleArea->w * clear->visibleArea->h, 0);
+  EXPECT_EQ(differingFromSdl(*clear, {3.5, 4.5, {0, 0, 100, 40}}), 0u);
 }
 
 }  // namespace
