@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -90,14 +91,15 @@ BENCHMARK(BM_DrawLevel)
 // BM_DrawLevel's rows side by side in one run. The machine's other work
 // comes and goes over seconds, so the rows take turns: the levels visit by
 // visit, and within a visit the camera offsets frame by frame. Every visit
-// of a level makes the same cave. A row's fastest frame is its own cost,
-// undisturbed; spread_pct is how far the dearest of those lies above the
-// cheapest (goal: within 10), middle_spread_pct the same for each row's
-// middle frame. The label gives each level's fastest frames, in ms.
+// of a level makes the same cave. Other work only ever adds time, so a
+// row's own cost is taken from its fastest frames (the mean of the fastest
+// tenth); spread_pct is how far the dearest row lies above the cheapest
+// (goal: within 10), middle_spread_pct the same for each row's middle frame.
+// The label gives each level's cheapest and dearest row, in ms.
 void BM_DrawLevelSpread(benchmark::State& state) {
   constexpr int LEVELS[] = {1, 20, 50};
   constexpr double OFFSETS[] = {0.0, 0.5, 1.0, 32.0, 63.0};
-  constexpr int VISITS = 24;
+  constexpr int VISITS = 48;
   constexpr int ROUNDS = 16;
   Harness h(windowOptions(static_cast<int>(state.range(0))));
   std::vector<std::vector<double>> frames(std::size(LEVELS) * std::size(OFFSETS));
@@ -119,13 +121,16 @@ void BM_DrawLevelSpread(benchmark::State& state) {
     }
   }
   std::vector<double> fastest, middles;
-  for (const std::vector<double>& row : frames) {
-    fastest.push_back(*std::min_element(row.begin(), row.end()));
+  for (std::vector<double>& row : frames) {
     middles.push_back(middleOf(row));
+    // The mean of its fastest tenth: steadier than its one fastest frame.
+    const auto tenth = row.begin() + static_cast<std::ptrdiff_t>(std::max<std::size_t>(1, row.size() / 10));
+    std::nth_element(row.begin(), tenth - 1, row.end());
+    fastest.push_back(std::accumulate(row.begin(), tenth, 0.0) / static_cast<double>(tenth - row.begin()));
   }
   const auto [low, high] = std::minmax_element(fastest.begin(), fastest.end());
   const auto [middleLow, middleHigh] = std::minmax_element(middles.begin(), middles.end());
-  state.counters["fastest_ms"] = *low;
+  state.counters["cheapest_ms"] = *low;
   state.counters["dearest_ms"] = *high;
   state.counters["spread_pct"] = (*high / *low - 1) * 100;
   state.counters["middle_spread_pct"] = (*middleHigh / *middleLow - 1) * 100;

@@ -13,7 +13,7 @@ namespace {
 // Below this many rows a job is not worth waking anyone for.
 constexpr int MIN_ROWS_TO_SHARE = 64;
 // Pieces each taker's band of a job is cut into.
-constexpr int PIECES_PER_TAKER = 4;
+constexpr int PIECES_PER_TAKER = 8;
 
 void relax() {
 #if defined(__SSE2__)
@@ -49,14 +49,19 @@ void RowWorkers::takePieces(int own, std::uint32_t generation, void* job, Call c
   const int pieces = takers * PIECES_PER_TAKER;
   for (int i = 0; i < takers; ++i) {
     const int band = (own + i) % takers;
+    // Its own band from the front, the others' from the back: a taker late
+    // for its band loses the rows it would have come to last.
+    const bool mine = band == own;
     std::atomic<std::uint64_t>& next = bands_[static_cast<std::size_t>(band)].next;
     std::uint64_t seen = next.load();
     for (;;) {
       if (static_cast<std::uint32_t>(seen >> 32) != generation) return;
-      const std::uint32_t piece = static_cast<std::uint32_t>(seen & 0xFFFFFFFFu);
-      if (piece >= static_cast<std::uint32_t>(PIECES_PER_TAKER)) break;
-      if (!next.compare_exchange_weak(seen, seen + 1)) continue;
-      const int p = band * PIECES_PER_TAKER + static_cast<int>(piece);
+      const std::uint32_t front = static_cast<std::uint32_t>(seen & 0xFFFFu);
+      const std::uint32_t back = static_cast<std::uint32_t>((seen >> 16) & 0xFFFFu);
+      if (front + back >= static_cast<std::uint32_t>(PIECES_PER_TAKER)) break;
+      if (!next.compare_exchange_weak(seen, seen + (mine ? 1u : 1u << 16))) continue;
+      const int piece = static_cast<int>(mine ? front : PIECES_PER_TAKER - 1 - back);
+      const int p = band * PIECES_PER_TAKER + piece;
       const auto at = [&](int q) { return static_cast<int>(static_cast<long long>(rows) * q / pieces); };
       // More takers than rows leaves some pieces empty.
       if (at(p) < at(p + 1)) call(job, at(p), at(p + 1));

@@ -19,7 +19,8 @@ namespace engine {
 // job to job: the rows a thread drew are the rows it goes on to blend or
 // scale, while their pixels are still in its own cache. A band goes out in
 // small pieces, and a taker done with its own takes what is left of the
-// others': a helper the system is slow to wake costs nothing but its share.
+// others', from their far ends: a helper the system is slow to wake or
+// holds up costs nothing but its share.
 // A helper done with a job watches for the next one for a short while before
 // it sleeps: the jobs of one frame come close together, and waking a sleeping
 // thread costs more than such a job's share, while between frames they sleep.
@@ -72,10 +73,12 @@ class RowWorkers {
   std::atomic<void*> job_{nullptr};
   std::atomic<Call> call_{nullptr};
   std::atomic<int> rows_{0};
-  // Each band's next piece: the generation in the high half and the piece in
-  // the low half, so a helper late for one job can never take a piece of the
-  // next. While a job is put on offer the low halves are CLOSED, so a helper
-  // that read part of the new job with the old generation finds nothing to take.
+  // Each band's pieces taken so far: the generation in the high half, so a
+  // helper late for one job can never take a piece of the next; in the low
+  // half those taken from the front (its owner's) in the low 16 bits and from
+  // the back (the others') above them. While a job is put on offer the low
+  // halves are CLOSED, so a helper that read part of the new job with the old
+  // generation finds nothing to take.
   static constexpr std::uint32_t CLOSED = 0xFFFFFFFFu;
   // A cache line each: the takers count through their own bands side by side.
   struct alignas(64) Band {
