@@ -22,9 +22,6 @@
 namespace engine {
 
 namespace {
-// Smaller pictures gain too little from our own blend to be worth it.
-constexpr int SOFTWARE_BLEND_MIN_PIXELS = 256 * 256;
-
 // One pixel of a picture (bytes R, G, B, A) blended over one of the frame (B,
 // G, R, X) the way SDL's software blit does it: see-through leaves the frame as
 // it was, opaque replaces it, anything between moves each channel by
@@ -933,11 +930,11 @@ std::shared_ptr<Texture> Renderer::textureFromSurface(SDL_Surface* surface, cons
         SDL_BYTESPERPIXEL(target) == 4 && !SDL_ISPIXELFORMAT_ALPHA(target))
       opaqueCopy = SDL_ConvertSurfaceFormat(surface, target, 0);
   }
-  // A large see-through picture on the software renderer: a texture whose
-  // pixels can be read, so its plain copies go through our own blend.
-  const bool blendable = software_ && !opaqueCopy && surface->format &&
-                         surface->format->format == SDL_PIXELFORMAT_ABGR8888 &&
-                         surface->w * surface->h >= SOFTWARE_BLEND_MIN_PIXELS;
+  // A see-through picture on the software renderer: a texture whose pixels
+  // can be read, so its plain copies go through our own blend, which even
+  // for a sprite's few thousand pixels costs a fraction of SDL's.
+  const bool blendable =
+      software_ && !opaqueCopy && surface->format && surface->format->format == SDL_PIXELFORMAT_ABGR8888;
   SDL_Texture* t = nullptr;
   if (blendable) {
     t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, surface->w,

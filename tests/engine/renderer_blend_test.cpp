@@ -1,5 +1,5 @@
-// Large see-through pictures on the software renderer are blended by our own
-// loop; it must leave exactly the pixels SDL's own copy leaves.
+// See-through pictures on the software renderer are blended by our own loop;
+// it must leave exactly the pixels SDL's own copy leaves.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -160,6 +160,20 @@ TEST_F(RendererBlendTest, OwnBlendLeavesThePixelsOfSdlsCopy) {
   for (const Place& place : places) {
     SCOPED_TRACE(testing::Message() << "at " << place.x << ", " << place.y);
     EXPECT_EQ(differingFromSdl(*tex, place), 0u);
+  }
+  // A sprite's size, too few rows to share out: the caller blends it alone.
+  auto sprite = picture(64, 48, 13);
+  ASSERT_TRUE(sprite);
+  ASSERT_TRUE(sprite->blendsInSoftware);
+  const Place spritePlaces[] = {
+      {5, 6, {0, 0, 64, 48}},
+      {-20.5, 280.7, {0, 0, 64, 48}},
+      {371.2, -9.6, {0, 0, 64, 48}},
+      {100.9, 100.1, {16, 8, 32, 24}},
+  };
+  for (const Place& place : spritePlaces) {
+    SCOPED_TRACE(testing::Message() << "sprite at " << place.x << ", " << place.y);
+    EXPECT_EQ(differingFromSdl(*sprite, place), 0u);
   }
 }
 
