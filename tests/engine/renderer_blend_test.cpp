@@ -37,43 +37,58 @@ class RendererBlendTest : public ::testing::Test {
     SDL_Quit();
   }
 
+  // A picture whose pixels inside area take the seed's sequence of colours,
+  // with the alpha alphaAt(x, y, seed) gives; outside it, wholly see-through.
+  template <class Alpha>
+  std::shared_ptr<engine::Texture> made(int w, int h, Uint32 format, const SDL_Rect& area, std::uint32_t seed,
+                                        const char* key, Alpha&& alphaAt) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 100, 50, 0));
+    for (int y = area.y; y < area.y + area.h; ++y)
+      for (int x = area.x; x < area.x + area.w; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        reinterpret_cast<std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] =
+            SDL_MapRGBA(s->format, static_cast<Uint8>(seed), static_cast<Uint8>(seed >> 8),
+                        static_cast<Uint8>(seed >> 16), static_cast<Uint8>(alphaAt(x, y, seed)));
+      }
+    auto t = renderer_->textureFromSurface(s, key);
+    SDL_FreeSurface(s);
+    return t;
+  }
   // A picture of every kind of pixel: see-through, opaque and in between,
   // in blocks and scattered, with all channel values.
   std::shared_ptr<engine::Texture> picture(int w, int h, std::uint32_t seed) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        seed = seed * 1664525u + 1013904223u;
-        const int block = (x / 40 + y / 40) % 3;
-        int a = static_cast<int>(seed >> 24);
-        if (block == 0) a = (seed >> 8) % 4 == 0 ? 1 : 0;
-        if (block == 1 && (seed >> 9) % 3 == 0) a = 255;
-        reinterpret_cast<std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] =
-            SDL_MapRGBA(s->format, static_cast<Uint8>(seed), static_cast<Uint8>(seed >> 8),
-                        static_cast<Uint8>(seed >> 16), static_cast<Uint8>(a));
-      }
-    auto t = renderer_->textureFromSurface(s, "picture");
-    SDL_FreeSurface(s);
-    return t;
+    return made(w, h, SDL_PIXELFORMAT_ABGR8888, {0, 0, w, h}, seed, "picture",
+                [](int x, int y, std::uint32_t at) {
+                  const int block = (x / 40 + y / 40) % 3;
+                  int a = static_cast<int>(at >> 24);
+                  if (block == 0) a = (at >> 8) % 4 == 0 ? 1 : 0;
+                  if (block == 1 && (at >> 9) % 3 == 0) a = 255;
+                  return a;
+                });
   }
   // See-through bands and rows with lone visible pixels and short visible
   // stretches inside them, and stretches of every kind of pixel between.
   std::shared_ptr<engine::Texture> banded(int w, int h, std::uint32_t seed) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        seed = seed * 1664525u + 1013904223u;
-        const bool clearBand = (x / 37) % 2 == 0 || y % 60 >= 45;
-        int a = static_cast<int>(seed >> 24);
-        if ((seed >> 9) % 5 == 0) a = 255;
-        if (clearBand) a = (x % 23 == 0 || (y % 7 == 0 && x % 37 > 30)) ? a : 0;
-        reinterpret_cast<std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] =
-            SDL_MapRGBA(s->format, static_cast<Uint8>(seed), static_cast<Uint8>(seed >> 8),
-                        static_cast<Uint8>(seed >> 16), static_cast<Uint8>(a));
-      }
-    auto t = renderer_->textureFromSurface(s, "banded");
-    SDL_FreeSurface(s);
-    return t;
+    return made(w, h, SDL_PIXELFORMAT_ABGR8888, {0, 0, w, h}, seed, "banded",
+                [](int x, int y, std::uint32_t at) {
+                  const bool clearBand = (x / 37) % 2 == 0 || y % 60 >= 45;
+                  int a = static_cast<int>(at >> 24);
+                  if ((at >> 9) % 5 == 0) a = 255;
+                  if (clearBand) a = (x % 23 == 0 || (y % 7 == 0 && x % 37 > 30)) ? a : 0;
+                  return a;
+                });
+  }
+  // A small see-through picture in the layout text is drawn in: one patch of
+  // every kind of pixel inside wide, wholly see-through margins.
+  std::shared_ptr<engine::Texture> patch(int w, int h, const SDL_Rect& visible, std::uint32_t seed) {
+    return made(w, h, SDL_PIXELFORMAT_ARGB8888, visible, seed, "patch",
+                [&visible](int x, int y, std::uint32_t at) {
+                  // Its corners are visible, so the patch is exactly the visible area.
+                  const bool corner = (x == visible.x || x == visible.x + visible.w - 1) &&
+                                      (y == visible.y || y == visible.y + visible.h - 1);
+                  return corner ? 255 : (at >> 9) % 3 == 0 ? 0 : static_cast<int>(at >> 24);
+                });
   }
   void noiseBackground() {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGB888);
@@ -93,27 +108,6 @@ class RendererBlendTest : public ::testing::Test {
     std::vector<std::uint32_t> px(static_cast<std::size_t>(W) * H);
     EXPECT_TRUE(renderer_->readPixels(W, H, px.data()));
     return px;
-  }
-
-  // A small see-through picture in the layout text is drawn in: one patch of
-  // every kind of pixel inside wide, wholly see-through margins.
-  std::shared_ptr<engine::Texture> patch(int w, int h, const SDL_Rect& visible, std::uint32_t seed) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 100, 50, 0));
-    for (int y = visible.y; y < visible.y + visible.h; ++y)
-      for (int x = visible.x; x < visible.x + visible.w; ++x) {
-        seed = seed * 1664525u + 1013904223u;
-        // Its corners are visible, so the patch is exactly the visible area.
-        const bool corner = (x == visible.x || x == visible.x + visible.w - 1) &&
-                            (y == visible.y || y == visible.y + visible.h - 1);
-        const int a = corner ? 255 : (seed >> 9) % 3 == 0 ? 0 : static_cast<int>(seed >> 24);
-        reinterpret_cast<std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] =
-            SDL_MapRGBA(s->format, static_cast<Uint8>(seed), static_cast<Uint8>(seed >> 8),
-                        static_cast<Uint8>(seed >> 16), static_cast<Uint8>(a));
-      }
-    auto t = renderer_->textureFromSurface(s, "patch");
-    SDL_FreeSurface(s);
-    return t;
   }
 
   // Pixels that differ between SDL's own copy of the picture and ours.
