@@ -10,8 +10,12 @@
 
 #include "engine/diagonal_pathfinder.hpp"
 #include "engine/game.hpp"
+#include "engine/group.hpp"
+#include "engine/pathfinder_data.hpp"
 #include "engine/tilemap.hpp"
+#include "play/bomb.hpp"
 #include "play/enemy.hpp"
+#include "play/path_finder.hpp"
 #include "play/play_state.hpp"
 #include "play/pobi.hpp"
 #include "support/harness.hpp"
@@ -90,6 +94,105 @@ void BM_FloodToUnreachableEnd_Speedup(benchmark::State& state) {
   state.counters["speedup"] = referenceMs / oursMs;
 }
 BENCHMARK(BM_FloodToUnreachableEnd_Speedup)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Unreachable ends that the early stop cannot rule out at a glance: the search
+// has to flood a large part of the map before it knows. Each is run side by side
+// with the plain reference search, and the answers must agree.
+struct HardCase {
+  explicit HardCase(int side)
+      : tiles(static_cast<std::size_t>(side), std::vector<int>(static_cast<std::size_t>(side), 0)) {
+    groups.wall = &map;
+    groups.bomb = &bombs;
+    groups.enemyGroup = &enemies;
+    pobi = std::make_unique<play::Pobi>(groups, std::make_shared<play::Upgrades>());
+    pobi->cellX = pobi->cellY = -5;
+    groups.pobi = pobi.get();
+    finder = std::make_unique<play::PathFinder>(groups);
+  }
+  void wall(int c, int r) { tiles[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = 1; }
+  // Rock all round the rectangle [c0, c1] x [r0, r1].
+  void wallRound(int c0, int r0, int c1, int r1) {
+    for (int c = c0 - 1; c <= c1 + 1; ++c) wall(c, r0 - 1), wall(c, r1 + 1);
+    for (int r = r0 - 1; r <= r1 + 1; ++r) wall(c0 - 1, r), wall(c1 + 1, r);
+  }
+  void standEnemy(int c, int r) {
+    enemies.make<play::Enemy>(groups)->myCell = {c, r};
+    occupants.enemies.push_back({c, r, true, false});
+  }
+  void load() { map.loadMapFrom2DArray(tiles, "", 64, 64, 0, 0, 1); }
+  static engine::Point centre(int c, int r) { return {c * 64 + 32.0, r * 64 + 32.0}; }
+
+  std::vector<std::vector<int>> tiles;
+  engine::Tilemap map;
+  engine::TypedGroup<play::Bomb> bombs;
+  engine::TypedGroup<play::Enemy> enemies;
+  std::unique_ptr<play::Pobi> pobi;
+  play::LevelGroups groups;
+  std::unique_ptr<play::PathFinder> finder;
+  reference::Occupants occupants;
+  engine::Point start, end;
+};
+
+void compareWithReference(benchmark::State& state, HardCase& m) {
+  double referenceMs = 0, oursMs = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    const auto expected = reference::findPath(m.map, m.start, m.end, engine::NO_DIAGONALS,
+                                              engine::PathSimplifier::LINE, &m.occupants);
+    referenceMs = msSince(t0);
+    constexpr int REPEATS = 20;
+    t0 = Clock::now();
+    for (int i = 0; i < REPEATS; ++i) {
+      const auto route = m.finder->findPath(m.map, m.start, m.end, engine::PathSimplifier::LINE);
+      if (route.has_value() != expected.has_value()) state.SkipWithError("the searches disagree");
+      benchmark::DoNotOptimize(route);
+    }
+    oursMs = msSince(t0) / REPEATS;
+  }
+  // How far the search had to go before it gave up.
+  engine::PathfinderData data(&m.map, m.map.getTileIndexByCoords(m.start.x, m.start.y),
+                              m.map.getTileIndexByCoords(m.end.x, m.end.y));
+  m.finder->compute(data);
+  state.counters["cells_reached"] = static_cast<double>(data.excluded().size());
+  state.counters["reference_ms"] = referenceMs;
+  state.counters["ours_ms"] = oursMs;
+  state.counters["speedup"] = referenceMs / oursMs;
+}
+
+// 220 x 220 cut in two by a wall down the middle whose one door an enemy stands in.
+void BM_UnreachableBehindATakenDoor_Speedup(benchmark::State& state) {
+  HardCase m(220);
+  for (int r = 0; r < 220; ++r) m.wall(110, r);
+  m.tiles[100][110] = 0;
+  m.standEnemy(110, 100);
+  m.load();
+  m.start = HardCase::centre(5, 5);
+  m.end = HardCase::centre(200, 200);
+  compareWithReference(state, m);
+}
+BENCHMARK(BM_UnreachableBehindATakenDoor_Speedup)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 220 x 220 with the end sealed in a pocket of 50 x 50 cells in the middle.
+void BM_UnreachableInALargePocket_Speedup(benchmark::State& state) {
+  HardCase m(220);
+  m.wallRound(85, 85, 134, 134);
+  m.load();
+  m.start = HardCase::centre(5, 5);
+  m.end = HardCase::centre(110, 110);
+  compareWithReference(state, m);
+}
+BENCHMARK(BM_UnreachableInALargePocket_Speedup)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// An open 220 x 220 map with the end in a 20 x 20 pocket in the far corner.
+void BM_UnreachableInAFarPocket_Speedup(benchmark::State& state) {
+  HardCase m(220);
+  m.wallRound(195, 195, 214, 214);
+  m.load();
+  m.start = HardCase::centre(5, 5);
+  m.end = HardCase::centre(205, 205);
+  compareWithReference(state, m);
+}
+BENCHMARK(BM_UnreachableInAFarPocket_Speedup)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 play::PlayState* enterLevel(Harness& h, int size) {
   auto made = std::make_unique<play::PlayState>(size);

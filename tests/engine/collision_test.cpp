@@ -396,6 +396,34 @@ TEST_F(TilemapCollisionTest, GroupAgainstTheMapSeparatesEachMemberAsAlone) {
   (void)outside;
 }
 
+// The outermost columns and rows are tiles like any other: rock there stops an
+// object moving into it, in the map's first and last column and row and in the corners.
+TEST_F(CollisionTest, RockOnTheMapsEdgesStopsAnObject) {
+  struct Case {
+    const char* name;
+    std::vector<int> tiles;  // 4 x 4, 10-pixel tiles
+    Point from, to, stop;
+  };
+  // An 8-pixel box starting in the inner cell beside the rock, moving 4 pixels into it.
+  const Case cases[] = {
+      {"first column", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, {11, 11}, {7, 11}, {10, 11}},
+      {"last column", {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, {21, 21}, {25, 21}, {22, 21}},
+      {"first row", {1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {11, 11}, {11, 7}, {11, 10}},
+      {"last row", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1}, {21, 21}, {21, 25}, {21, 22}},
+      {"top-left corner", {1, 1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, {10, 10}, {6, 6}, {10, 10}},
+      {"bottom-right corner", {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 1}, {22, 22}, {26, 26}, {22, 22}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Tilemap map;
+    map.loadMapFromArray(c.tiles, 4, 4, "", 10, 10, 0, 1, 1);
+    auto o = moving(c.from, c.to, 8, 8);
+    EXPECT_TRUE(Collision::collide(o.get(), &map));
+    EXPECT_DOUBLE_EQ(o->x, c.stop.x);
+    EXPECT_DOUBLE_EQ(o->y, c.stop.y);
+  }
+}
+
 // Separation keeps telling tile maps from other objects when they alternate.
 TEST_F(TilemapCollisionTest, SeparationTellsEachMapAndObjectApart) {
   engine::Tilemap open;

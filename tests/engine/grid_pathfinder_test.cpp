@@ -189,23 +189,55 @@ TEST(GridPathfinderTest, BareFinderHasNoNeighbourRule) {
   EXPECT_THROW(bare.getDistance(data, 0, 1), std::logic_error);
 }
 
+// Walls every cell round the rectangle [c0, c1] x [r0, r1], leaving its inside as it was.
+void wallRound(std::vector<std::string>& rows, int c0, int r0, int c1, int r1) {
+  for (int c = c0 - 1; c <= c1 + 1; ++c) rows[r0 - 1][c] = rows[r1 + 1][c] = '#';
+  for (int r = r0 - 1; r <= r1 + 1; ++r) rows[r][c0 - 1] = rows[r][c1 + 1] = '#';
+}
+
+// A big open map with the end sealed in a pocket near the start: the search
+// gives up after reaching about as many cells as the pocket holds, not the
+// whole map. The cells it reached are the ones it excluded.
 TEST(GridPathfinderTest, WalledOffEndFloodsNoFurtherThanItsPocket) {
-  // A big open map with the end sealed in a one-cell pocket near the start.
-  std::vector<std::string> rows(200, std::string(200, '.'));
-  rows[5][9] = '#';
-  rows[5][11] = '#';
-  rows[4][10] = '#';
-  rows[6][10] = '#';
-  auto map = mapFromRows(rows);
-  DiagonalPathfinder finder;
-  PathfinderData data(map.get(), 5 * 200 + 5, 5 * 200 + 10);
-  finder.compute(data);
-  EXPECT_FALSE(data.foundEnd);
-  EXPECT_LT(data.excluded().size(), 50u) << "the search flooded the map";
-  // Without stopping at the end the same data reaches everything.
-  data.reset(map.get(), 5 * 200 + 5, 5 * 200 + 10);
-  finder.compute(data, false);
-  EXPECT_EQ(data.excluded().size(), 200u * 200u - 5u);
+  struct Case {
+    const char* name;
+    int c0, r0, c1, r1;  // the pocket's inside; the end is at its far corner
+    bool cornerRock;     // the inside's first corner is rock
+  };
+  const Case cases[] = {
+      {"one cell", 10, 5, 10, 5, false},
+      {"two cells", 10, 5, 11, 5, false},
+      {"two cells stacked", 10, 5, 10, 6, false},
+      {"an L of three", 10, 5, 11, 6, true},
+      {"a row of eight", 10, 5, 17, 5, false},
+      {"a 4 x 4 pocket", 10, 5, 13, 8, false},
+      {"a room of 20 x 15", 30, 30, 49, 44, false},
+  };
+  constexpr int SIDE = 200;
+  const int start = 5 * SIDE + 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> rows(SIDE, std::string(SIDE, '.'));
+    wallRound(rows, c.c0, c.r0, c.c1, c.r1);
+    if (c.cornerRock) rows[c.r0][c.c0] = '#';
+    auto map = mapFromRows(rows);
+    DiagonalPathfinder finder;
+    const int end = c.r1 * SIDE + c.c1;
+    PathfinderData data(map.get(), start, end);
+    const int inside = (c.c1 - c.c0 + 1) * (c.r1 - c.r0 + 1) - c.cornerRock;
+    ASSERT_NE(finder.compute(data), nullptr);
+    EXPECT_FALSE(data.foundEnd);
+    EXPECT_LE(data.excluded().size(), static_cast<std::size_t>(4 * inside + 20))
+        << "the search flooded the map";
+    // Without stopping at the end the same data reaches everything outside the walled box.
+    const int box = (c.c1 - c.c0 + 3) * (c.r1 - c.r0 + 3);
+    data.reset(map.get(), start, end);
+    finder.compute(data, false);
+    EXPECT_EQ(data.excluded().size(), static_cast<std::size_t>(SIDE * SIDE - box));
+    // From inside the pocket the end is found all the same.
+    const Point from = c.cornerRock ? centre(c.c0, c.r1) : centre(c.c0, c.r0);
+    EXPECT_EQ(finder.findPath(*map, from, centre(c.c1, c.r1)).has_value(), inside > 1);
+  }
 }
 
 TEST(TilemapPathfinderTest, OneSharedFinderWithoutDiagonals) {

@@ -36,38 +36,37 @@ struct KindCase {
 
 class ActionKindTest : public ActionTest, public ::testing::WithParamInterface<KindCase> {};
 
-TEST_P(ActionKindTest, KeyFiresUnderItsKind) {
-  const KindCase c = GetParam();
-  ActionDigital* a = add("a");
-  a->addKey(Key::SPACE, c.kind);
-  const auto check = [&](int phase) {
-    step();
-    EXPECT_EQ(a->triggered, c.expected[phase]) << "phase " << phase;
+// A key and the mouse button go through the same kinds in the same steps.
+TEST_P(ActionKindTest, KeyAndMouseFireUnderTheirKind) {
+  struct Device {
+    const char* name;
+    void (*bind)(ActionDigital&, InputKind);
+    void (*press)(InputInjector&);
+    void (*release)(InputInjector&);
   };
-  check(0);
-  inject.keyDown(Key::SPACE);
-  check(1);
-  check(2);
-  inject.keyUp(Key::SPACE);
-  check(3);
-  check(4);
-}
-
-TEST_P(ActionKindTest, MouseFiresUnderItsKind) {
-  const KindCase c = GetParam();
-  ActionDigital* a = add("a");
-  a->addMouse(c.kind);
-  const auto check = [&](int phase) {
-    step();
-    EXPECT_EQ(a->triggered, c.expected[phase]) << "phase " << phase;
+  const Device devices[] = {
+      {"key", [](ActionDigital& a, InputKind k) { a.addKey(Key::SPACE, k); },
+       [](InputInjector& i) { i.keyDown(Key::SPACE); }, [](InputInjector& i) { i.keyUp(Key::SPACE); }},
+      {"mouse", [](ActionDigital& a, InputKind k) { a.addMouse(k); },
+       [](InputInjector& i) { i.mouseDown(1, 1); }, [](InputInjector& i) { i.mouseUp(1, 1); }},
   };
-  check(0);
-  inject.mouseDown(1, 1);
-  check(1);
-  check(2);
-  inject.mouseUp(1, 1);
-  check(3);
-  check(4);
+  const KindCase c = GetParam();
+  for (const Device& d : devices) {
+    SCOPED_TRACE(d.name);
+    ActionDigital* a = add(d.name);
+    d.bind(*a, c.kind);
+    const auto check = [&](int phase) {
+      step();
+      EXPECT_EQ(a->triggered, c.expected[phase]) << "phase " << phase;
+    };
+    check(0);
+    d.press(inject);
+    check(1);
+    check(2);
+    d.release(inject);
+    check(3);
+    check(4);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -270,37 +270,46 @@ INSTANTIATE_TEST_SUITE_P(
                       true}),
     [](const ::testing::TestParamInfo<MusicFadeCase>& info) { return std::string(info.param.name); });
 
-TEST_F(SoundSystemTest, ReplayingTheCurrentMusicKeepsItAndCancelsItsFade) {
-  ASSERT_TRUE(sound_->playMusic(THEME));
-  sound_->fadeOutMusic(1.0);
-  steps(30);
-  EXPECT_TRUE(sound_->playMusic(THEME, 1.0));
-  EXPECT_FALSE(sound_->musicFading());
-  steps(60);
-  EXPECT_TRUE(sound_->musicPlaying());
-  EXPECT_EQ(sound_->musicVolume(), 1.0);
-}
-
-TEST_F(SoundSystemTest, SettingTheMusicVolumeCancelsItsFade) {
-  ASSERT_TRUE(sound_->playMusic(THEME));
-  sound_->fadeOutMusic(1.0);
-  steps(30);
-  sound_->setMusicVolume(1.0);
-  steps(60);
-  EXPECT_TRUE(sound_->musicPlaying());
-  EXPECT_EQ(sound_->musicVolume(), 1.0);
-}
-
-TEST_F(SoundSystemTest, NewMusicReplacesTheOldAndDropsItsFade) {
-  ASSERT_TRUE(sound_->playMusic(THEME));
-  sound_->fadeOutMusic(1.0);
-  steps(10);
-  ASSERT_TRUE(sound_->playMusic(OTHER_THEME, 0.0));
-  sound_->fadeInMusic(1.0);
-  steps(60);
-  EXPECT_EQ(sound_->currentMusicPath(), OTHER_THEME);
-  EXPECT_TRUE(sound_->musicPlaying());
-  EXPECT_EQ(sound_->musicVolume(), 1.0);
+// A fade-out under way is dropped by replaying the same music, by setting the
+// music volume, and by new music (which may start a fade of its own).
+TEST_F(SoundSystemTest, WhatCancelsAMusicFade) {
+  struct Case {
+    const char* name;
+    int stepsBefore;
+    bool (*cancel)(SoundSystem&);
+    bool fadingAfter;
+    const char* music;
+  };
+  const Case cases[] = {
+      {"replaying the current music", 30, [](SoundSystem& s) { return s.playMusic(THEME, 1.0); }, false,
+       THEME},
+      {"setting the music volume", 30,
+       [](SoundSystem& s) {
+         s.setMusicVolume(1.0);
+         return true;
+       },
+       false, THEME},
+      {"new music fading in", 10,
+       [](SoundSystem& s) {
+         const bool played = s.playMusic(OTHER_THEME, 0.0);
+         s.fadeInMusic(1.0);
+         return played;
+       },
+       true, OTHER_THEME},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(sound_->playMusic(THEME));
+    sound_->fadeOutMusic(1.0);
+    steps(c.stepsBefore);
+    EXPECT_TRUE(c.cancel(*sound_));
+    EXPECT_EQ(sound_->musicFading(), c.fadingAfter);
+    steps(60);
+    EXPECT_EQ(sound_->currentMusicPath(), c.music);
+    EXPECT_TRUE(sound_->musicPlaying());
+    EXPECT_EQ(sound_->musicVolume(), 1.0);
+    sound_->stopMusic();
+  }
 }
 
 TEST_F(SoundSystemTest, FadingWithoutMusicDoesNothing) {

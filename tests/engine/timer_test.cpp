@@ -156,33 +156,61 @@ TEST_F(TimerTest, ResetRestartsTheCountOptionallyWithNewDuration) {
   EXPECT_TRUE(looping.finished());
 }
 
-// A portrait's blink restarts its own timer from the callback with a new random duration.
-TEST_F(TimerTest, ResetInsideLastCallbackRevivesTheTimer) {
-  std::vector<int> firedIn;
-  timers.start(&ownerA, 0.5, [&](Timer t) {
-    firedIn.push_back(stepsRun);
-    if (firedIn.size() < 3) t.reset(0.25);
-  });
-  step(200);
-  EXPECT_EQ(firedIn, (std::vector<int>{30, 45, 60}));
-  EXPECT_EQ(timers.size(), 0u);
-}
-
-TEST_F(TimerTest, TimerStartedInACallbackCountsFromTheNextUpdate) {
-  int innerStep = 0;
-  timers.start(&ownerA, 0.5,
-               [&](Timer) { timers.start(&ownerA, 1.0, [&](Timer) { innerStep = stepsRun; }); });
-  step(200);
-  EXPECT_EQ(innerStep, 90);
-}
-
-TEST_F(TimerTest, ResetOfALaterTimerFromACallbackWaitsForTheNextUpdate) {
-  int laterStep = 0;
-  Timer later;
-  timers.start(&ownerA, 0.5, [&](Timer) { later.reset(); });
-  later = timers.start(&ownerA, 1.0, [&](Timer) { laterStep = stepsRun; });
-  step(200);
-  EXPECT_EQ(laterStep, 90);
+// A callback that works on timers: what it starts, resets or clears counts
+// from the next update on, never within the update that ran it.
+TEST_F(TimerTest, CallbacksThatStartResetOrClearTimers) {
+  struct Run {
+    TimerManager& timers;
+    const int& stepsRun;
+    std::vector<int> firedIn;  // steps in which the watched callback ran
+    Timer later;
+    const int* owner;
+    void note() { firedIn.push_back(stepsRun); }
+  };
+  struct Case {
+    const char* name;
+    void (*arrange)(Run&);
+    std::vector<int> firedIn;
+  };
+  const Case cases[] = {
+      // A portrait's blink restarts its own timer from the callback with a new random duration.
+      {"reset inside its own last callback",
+       [](Run& r) {
+         r.timers.start(r.owner, 0.5, [&r](Timer t) {
+           r.note();
+           if (r.firedIn.size() < 3) t.reset(0.25);
+         });
+       },
+       {30, 45, 60}},
+      {"started from a callback",
+       [](Run& r) {
+         r.timers.start(r.owner, 0.5,
+                        [&r](Timer) { r.timers.start(r.owner, 1.0, [&r](Timer) { r.note(); }); });
+       },
+       {90}},
+      {"a later timer reset from a callback",
+       [](Run& r) {
+         r.timers.start(r.owner, 0.5, [&r](Timer) { r.later.reset(); });
+         r.later = r.timers.start(r.owner, 1.0, [&r](Timer) { r.note(); });
+       },
+       {90}},
+      {"cleared from a callback before its turn",
+       [](Run& r) {
+         r.timers.start(r.owner, 0.5, [&r](Timer) { r.timers.clear(); });
+         r.timers.start(r.owner, 0.5, [&r](Timer) { r.note(); });
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    timers.clear();
+    stepsRun = 0;
+    Run run{timers, stepsRun, {}, {}, &ownerA};
+    c.arrange(run);
+    step(200);
+    EXPECT_EQ(run.firedIn, c.firedIn);
+    EXPECT_EQ(timers.size(), 0u);
+  }
 }
 
 TEST_F(TimerTest, CancelInsideCallbacks) {
@@ -274,14 +302,6 @@ TEST_F(TimerTest, ClearDropsEverythingAndOldHandlesStayDead) {
   EXPECT_FALSE(old.active());
   EXPECT_TRUE(old.finished());
   EXPECT_TRUE(fresh.finished());
-}
-
-TEST_F(TimerTest, ClearFromACallbackStopsTheRestOfTheUpdate) {
-  int later = 0;
-  timers.start(&ownerA, 0.5, [&](Timer) { timers.clear(); });
-  timers.start(&ownerB, 0.5, [&](Timer) { ++later; });
-  step(60);
-  EXPECT_EQ(later, 0);
 }
 
 TEST_F(TimerTest, EmptyHandleIsInert) {

@@ -176,20 +176,42 @@ class OddTiles : public play::TileData {
   std::string getStepSound(int) const override { return ""; }
 };
 
-TEST(ExplosionTileRulesTest, NullStrengthStopsTheLineAndKeepsTheTile) {
-  OddTiles rules;
-  BlastWorld world({".....", ".....", "...1.", ".....", "....."}, &rules);
-  world.blastAt(2 * 64.0, 2 * 64.0, 3, dir::RIGHT);
-  EXPECT_EQ(world.blast(), (Rows{".....", ".....", "..16.", ".....", "....."}));
-  EXPECT_EQ(world.walls.getTile(3, 2), 1);
-}
-
-TEST(ExplosionTileRulesTest, StrengthZeroIsDamagedAndCostsNothing) {
-  OddTiles rules;
-  BlastWorld world({".....", ".....", "..2..", ".....", "....."}, &rules);
-  world.blastAt(0, 2 * 64.0, 2, dir::RIGHT);
-  EXPECT_EQ(world.blast(), (Rows{".....", ".....", "116..", ".....", "....."}));
-  EXPECT_EQ(world.walls.getTile(2, 2), 7);
+// A tile without a strength stops the line and stays; one of strength 0 is
+// damaged and lets the blast on at full power.
+TEST(ExplosionTileRulesTest, StrengthDecidesWhetherTheLineGoesOn) {
+  struct Case {
+    const char* name;
+    Rows tiles;
+    double x;
+    int power;
+    Rows blast;
+    int tileAfter;  // at (col, 2)
+    int col;
+  };
+  const Case cases[] = {
+      {"no strength",
+       {".....", ".....", "...1.", ".....", "....."},
+       2 * 64.0,
+       3,
+       {".....", ".....", "..16.", ".....", "....."},
+       1,
+       3},
+      {"strength zero",
+       {".....", ".....", "..2..", ".....", "....."},
+       0,
+       2,
+       {".....", ".....", "116..", ".....", "....."},
+       7,
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OddTiles rules;
+    BlastWorld world(c.tiles, &rules);
+    world.blastAt(c.x, 2 * 64.0, c.power, dir::RIGHT);
+    EXPECT_EQ(world.blast(), c.blast);
+    EXPECT_EQ(world.walls.getTile(c.col, 2), c.tileAfter);
+  }
 }
 
 TEST(ExplosionTileRulesTest, TwoBlastsOverOneCellEachDamageIt) {

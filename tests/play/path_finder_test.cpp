@@ -16,10 +16,11 @@
 
 namespace {
 
-// A 6 x 4 open cave with Pobi, one bomb and two enemies, all parked off the map.
+// A cave (6 x 4 and open unless given) with Pobi, one bomb and two enemies, all parked off the map.
 struct Cave {
-  Cave() {
-    map.loadMapFrom2DArray(std::vector<std::vector<int>>(4, std::vector<int>(6, 0)), "", 64, 64, 0, 0, 1);
+  explicit Cave(
+      const std::vector<std::vector<int>>& tiles = std::vector<std::vector<int>>(4, std::vector<int>(6, 0))) {
+    map.loadMapFrom2DArray(tiles, "", 64, 64, 0, 0, 1);
     groups.wall = &map;
     groups.bomb = &bombs;
     groups.enemyGroup = &enemies;
@@ -132,6 +133,52 @@ TEST(PathFinderTest, EndOnAnotherEnemyFindsNothingOnAnOpenMap) {
   EXPECT_FALSE(cave.finder->findPath(cave.map, {32, 32}, {5 * 64 + 32, 3 * 64 + 32}).has_value());
   cave.other->myCell = {5, 2};
   EXPECT_TRUE(cave.finder->findPath(cave.map, {32, 32}, {5 * 64 + 32, 3 * 64 + 32}).has_value());
+}
+
+// The end sits in a 3 x 3 room of a big open cave whose one door someone
+// stands in: the search gives up after about as many cells as the room holds.
+TEST(PathFinderTest, RoomWhoseOnlyDoorIsTakenStopsTheSearchEarly) {
+  constexpr int SIDE = 200;
+  std::vector<std::vector<int>> tiles(SIDE, std::vector<int>(SIDE, 0));
+  // Room inside (20..22, 10..12), walls round it, the door in the left wall at (19, 11).
+  for (int r = 9; r <= 13; ++r)
+    for (int c = 19; c <= 23; ++c) tiles[r][c] = (r == 9 || r == 13 || c == 19 || c == 23) ? 1 : 0;
+  tiles[11][19] = 0;
+  struct Case {
+    const char* what;
+    void (*stand)(Cave&, int x, int y);
+    bool found;
+  };
+  const Case cases[] = {
+      {"an enemy",
+       [](Cave& c, int x, int y) {
+         c.other->myCell = {x, y};
+       },
+       false},
+      {"Pobi",
+       [](Cave& c, int x, int y) {
+         c.pobi->cellX = x;
+         c.pobi->cellY = y;
+       },
+       false},
+      {"Pobi's bomb",
+       [](Cave& c, int x, int y) {
+         c.bomb->isPlayer = true;
+         c.bomb->cellX = x;
+         c.bomb->cellY = y;
+       },
+       false},
+      {"nobody", [](Cave&, int, int) {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Cave cave(tiles);
+    c.stand(cave, 19, 11);
+    engine::PathfinderData data(&cave.map, 5 * SIDE + 5, 12 * SIDE + 22);
+    ASSERT_NE(cave.finder->compute(data), nullptr);
+    EXPECT_EQ(data.foundEnd, c.found);
+    if (!c.found) EXPECT_LE(data.excluded().size(), 4u * 9u + 20u) << "the search flooded the cave";
+  }
 }
 
 }  // namespace

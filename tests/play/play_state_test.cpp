@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -136,6 +138,28 @@ TEST(PlayStateTest, PlayerExitAndChestsStandOnCarvedFloor) {
           squareIsFloor(map, static_cast<int>(chest->x) / CELL, static_cast<int>(chest->y) / CELL, 2));
     });
     EXPECT_EQ(chests, size);
+  }
+}
+
+// The way out is drawn away from Pobi: more than half a screen's width, in cells, from his start.
+TEST(PlayStateTest, ExitLiesFarFromPobisStartWhateverTheSeed) {
+  Harness h;
+  const double minCells = engine::Game::areaWidth() / CELL / 2.0;
+  ASSERT_DOUBLE_EQ(minCells, 15.0);
+  // Level 4 keeps the hole; from level 5 Velka stands in its place.
+  for (const int size : {1, 4, 5}) {
+    for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+      SCOPED_TRACE(testing::Message() << "level " << size << " seed " << seed);
+      engine::Random::global().seed(seed);
+      PlayState* level = enterLevel(h, size);
+      ASSERT_NE(level, nullptr);
+      ASSERT_NE(level->exit, nullptr);
+      EXPECT_EQ(level->exit == level->hole, size < 5);
+      const double startCol = level->pobi->x / CELL, startRow = level->pobi->y / CELL;
+      const double exitCol = level->exit->x / CELL, exitRow = level->exit->y / CELL;
+      EXPECT_GT(std::hypot(exitCol - startCol, exitRow - startRow), minCells)
+          << "start (" << startCol << "," << startRow << "), exit (" << exitCol << "," << exitRow << ")";
+    }
   }
 }
 
