@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,10 +44,14 @@ class DamagedMapFolder {
         fs::create_symlink(entry.path(), dir_ / "assets" / "images" / entry.path().filename());
     mapPath_ = (dir_ / "assets" / "images" / "hubMap.png").string();
     makeMap(mapPath_);
+    if (const char* was = std::getenv("POBI_GAME_DIR")) oldGameDir_ = was;
     setenv("POBI_GAME_DIR", dir_.c_str(), 1);
   }
   ~DamagedMapFolder() {
-    unsetenv("POBI_GAME_DIR");
+    if (oldGameDir_)
+      setenv("POBI_GAME_DIR", oldGameDir_->c_str(), 1);
+    else
+      unsetenv("POBI_GAME_DIR");
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
@@ -57,6 +62,7 @@ class DamagedMapFolder {
  private:
   fs::path dir_;
   std::string mapPath_;
+  std::optional<std::string> oldGameDir_;
 };
 
 void writePng(const std::string& path, int w, int h) {
