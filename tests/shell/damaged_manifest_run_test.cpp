@@ -95,6 +95,13 @@ TEST(DamagedManifestRunTest, OddOrDamagedManifestsStillLoadIntoTheGame) {
          for (const auto& a : f.shipped()["assets"]) all.push_back(a);
          std::ofstream(f.manifest()) << json{{"assets", all}}.dump();
        }},
+      {"a hundred thousand entries",
+       [](GameFolder& f) {
+         json all = f.shipped()["assets"], picture, sound;
+         for (const auto& a : all) (a.value("type", "") == "IMAGE" ? picture : sound) = a;
+         while (all.size() < 100'000) all.push_back(all.size() % 50 ? sound : picture);
+         std::ofstream(f.manifest()) << json{{"assets", all}}.dump();
+       }},
       {"sizes out of range",
        [](GameFolder& f) {
          json all = f.shipped()["assets"];
