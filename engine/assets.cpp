@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
-#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -54,8 +53,63 @@ std::optional<std::vector<std::uint8_t>> readRegularFile(const std::string& full
   return bytes;
 }
 
-SDL_Surface* decodePicture(const std::vector<std::uint8_t>& bytes) {
+std::uint32_t bigEndian(const std::uint8_t* p, int count) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < count; ++i) v = v << 8 | p[i];
+  return v;
+}
+
+// Width and height as the picture's header gives them, read before decoding:
+// PNG and JPEG, the kinds the game ships. Nothing for anything else.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> pictureSize(const std::vector<std::uint8_t>& b) {
+  static constexpr std::uint8_t PNG[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (b.size() >= 24 && std::equal(PNG, PNG + 8, b.begin()) &&
+      std::equal(b.begin() + 12, b.begin() + 16, "IHDR"))
+    return std::make_pair(bigEndian(&b[16], 4), bigEndian(&b[20], 4));
+  if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
+  // JPEG: segments up to the first frame header, which holds the size.
+  std::size_t at = 2;
+  while (at + 4 <= b.size()) {
+    if (b[at] != 0xFF) return std::nullopt;
+    const std::uint8_t marker = b[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // markers without a length
+      at += 2;
+      continue;
+    }
+    if (marker == 0xD9 || marker == 0xDA) return std::nullopt;  // image data before any frame header
+    const std::size_t length = bigEndian(&b[at + 2], 2);
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (at + 9 > b.size() || length < 7) return std::nullopt;
+      return std::make_pair(bigEndian(&b[at + 7], 2), bigEndian(&b[at + 5], 2));
+    }
+    if (length < 2) return std::nullopt;
+    at += 2 + length;
+  }
+  return std::nullopt;
+}
+
+// Decodes a picture whose header promises a size within the bounds; nothing
+// (the reason in `problem`) otherwise, so a small file never becomes gigabytes.
+SDL_Surface* decodePicture(const std::vector<std::uint8_t>& bytes, std::string* problem) {
   if (bytes.empty()) return nullptr;
+  const auto size = pictureSize(bytes);
+  if (!size) {
+    if (problem) *problem = "Not a PNG or JPEG picture, drawing a placeholder: ";
+    return nullptr;
+  }
+  const auto [w, h] = *size;
+  if (w > Assets::MAX_PICTURE_SIDE || h > Assets::MAX_PICTURE_SIDE ||
+      std::uint64_t{w} * h > Assets::MAX_PICTURE_PIXELS) {
+    if (problem)
+      *problem = "Picture too large (" + std::to_string(w) + " x " + std::to_string(h) +
+                 "), drawing a placeholder: ";
+    return nullptr;
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   return rw ? IMG_Load_RW(rw, 1) : nullptr;
 }
@@ -65,13 +119,18 @@ SDL_Surface* decodePicture(const std::vector<std::uint8_t>& bytes) {
 // decodes it, and leaves the surface for the main thread. They run no game code.
 class Assets::Decoder {
  public:
+  // Pictures decoded ahead of the one the main thread takes next, counted in
+  // pictures: however many other entries lie between, the window moves.
   static constexpr std::size_t LOOKAHEAD = 8;
 
-  Decoder(std::vector<std::string> fullPaths, std::size_t first) : paths_(std::move(fullPaths)) {
-    surfaces_.assign(paths_.size(), nullptr);
-    done_.assign(paths_.size(), 0);
-    next_ = first;
-    taken_ = first;
+  // fullPaths by manifest entry, empty for entries that are not decoded here.
+  explicit Decoder(const std::vector<std::string>& fullPaths) {
+    jobOf_.assign(fullPaths.size(), NONE);
+    for (std::size_t i = 0; i < fullPaths.size(); ++i) {
+      if (fullPaths[i].empty()) continue;
+      jobOf_[i] = jobs_.size();
+      jobs_.push_back(Job{fullPaths[i], nullptr, false});
+    }
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned count = std::min(4u, cores);
     for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { run(); });
@@ -83,65 +142,75 @@ class Assets::Decoder {
     }
     takenCv_.notify_all();
     for (auto& t : threads_) t.join();
-    for (SDL_Surface* s : surfaces_)
-      if (s) SDL_FreeSurface(s);
+    for (Job& job : jobs_)
+      if (job.surface) SDL_FreeSurface(job.surface);
   }
   Decoder(const Decoder&) = delete;
   Decoder& operator=(const Decoder&) = delete;
 
   // Whether entry i is one of the pictures being decoded here.
-  bool handles(std::size_t i) const { return i < paths_.size() && !paths_[i].empty(); }
+  bool handles(std::size_t i) const { return i < jobOf_.size() && jobOf_[i] != NONE; }
   // Waits at most `seconds` for entry i; true when it is decoded.
   bool waitFor(std::size_t i, double seconds) {
     std::unique_lock lock(mutex_);
+    const Job& job = jobs_[jobOf_[i]];
     return doneCv_.wait_for(lock, std::chrono::duration<double>(std::max(0.0, seconds)),
-                            [&] { return done_[i] != 0; });
+                            [&] { return job.done; });
   }
-  // The decoded surface of entry i (null when unreadable), handed over to the caller.
+  // The decoded surface of entry i (null when unreadable), handed over to the
+  // caller. Pictures are taken in manifest order.
   SDL_Surface* take(std::size_t i) {
+    const std::size_t k = jobOf_[i];
     std::unique_lock lock(mutex_);
-    doneCv_.wait(lock, [&] { return done_[i] != 0; });
-    SDL_Surface* s = surfaces_[i];
-    surfaces_[i] = nullptr;
-    taken_ = std::max(taken_, i + 1);
+    Job& job = jobs_[k];
+    doneCv_.wait(lock, [&] { return job.done; });
+    SDL_Surface* s = job.surface;
+    job.surface = nullptr;
+    taken_ = std::max(taken_, k + 1);
     lock.unlock();
     takenCv_.notify_all();
     return s;
   }
 
  private:
+  static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+  struct Job {
+    std::string path;
+    SDL_Surface* surface;
+    bool done;
+  };
+
   void run() {
     while (!stop_) {
-      const std::size_t i = next_++;
-      if (i >= paths_.size()) return;
-      if (paths_[i].empty()) continue;
+      const std::size_t k = next_++;
+      if (k >= jobs_.size()) return;
       {
         // Only a few pictures ahead of the main thread, so decoded ones never pile up.
         std::unique_lock lock(mutex_);
-        takenCv_.wait(lock, [&] { return stop_ || i < taken_ + LOOKAHEAD; });
+        takenCv_.wait(lock, [&] { return stop_ || k < taken_ + LOOKAHEAD; });
         if (stop_) return;
       }
       SDL_Surface* s = nullptr;
-      if (const auto bytes = readRegularFile(paths_[i], MAX_FILE_BYTES, nullptr)) s = decodePicture(*bytes);
+      if (const auto bytes = readRegularFile(jobs_[k].path, MAX_FILE_BYTES, nullptr))
+        s = decodePicture(*bytes, nullptr);
       {
         std::lock_guard lock(mutex_);
-        surfaces_[i] = s;
-        done_[i] = 1;
+        jobs_[k].surface = s;
+        jobs_[k].done = true;
       }
       doneCv_.notify_all();
     }
   }
 
-  // Full paths by manifest entry; empty for entries that are not pictures.
-  const std::vector<std::string> paths_;
-  std::vector<SDL_Surface*> surfaces_;
-  std::vector<char> done_;
+  // The pictures in manifest order, and each entry's place among them.
+  std::vector<Job> jobs_;
+  std::vector<std::size_t> jobOf_;
   std::atomic<std::size_t> next_{0};
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::condition_variable doneCv_;
   std::condition_variable takenCv_;
-  // Entries below this have been handed to the main thread.
+  // Pictures below this have been handed to the main thread.
   std::size_t taken_ = 0;
   std::vector<std::thread> threads_;
 };
@@ -155,6 +224,7 @@ Assets::Assets(std::string rootPath, Renderer* renderer, SoundSystem* sound)
 Assets::~Assets() {
   stopDecoding();
   images_.clear();
+  placeholder_.reset();
   framed_.clear();
   solids_.clear();
   if (TTF_WasInit()) {
@@ -214,11 +284,16 @@ bool Assets::boundedFile(const std::string& path, std::uint64_t limit) {
 SDL_Surface* Assets::loadSurface(const std::string& path) {
   const auto bytes = readBounded(path, MAX_FILE_BYTES);
   if (!bytes || bytes->empty()) return nullptr;
-  return decodePicture(*bytes);
+  std::string problem;
+  SDL_Surface* s = decodePicture(*bytes, &problem);
+  if (!problem.empty()) warnOnce(problem + path);
+  return s;
 }
 
 void Assets::startDecoding() {
-  if (decoder_ || !renderer_) return;
+  // Once per manifest: looking through it on every entry would make loading quadratic.
+  if (decodingPlanned_ || !renderer_) return;
+  decodingPlanned_ = true;
   std::vector<std::string> paths(entries_.size());
   bool any = false;
   for (std::size_t i = next_; i < entries_.size(); ++i) {
@@ -226,30 +301,49 @@ void Assets::startDecoding() {
     paths[i] = fullPath(entries_[i].path);
     any = true;
   }
-  if (any) decoder_ = std::make_unique<Decoder>(std::move(paths), next_);
+  if (any) decoder_ = std::make_unique<Decoder>(paths);
 }
 
 void Assets::stopDecoding() {
   decoder_.reset();
+  decodingPlanned_ = false;
 }
+
+namespace {
+// An entry's size only weighs it in the progress: anything that is not a
+// count of bytes a loader would read counts as nothing or as the most.
+std::uint64_t boundedSize(const nlohmann::json& size) {
+  if (size.is_number_unsigned()) return std::min(size.get<std::uint64_t>(), Assets::MAX_MUSIC_BYTES);
+  if (size.is_number_integer())
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(size.get<std::int64_t>(), 0));
+  if (size.is_number_float()) {
+    const double d = size.get<double>();
+    if (!(d > 0)) return 0;  // also NaN
+    return d >= static_cast<double>(Assets::MAX_MUSIC_BYTES) ? Assets::MAX_MUSIC_BYTES
+                                                             : static_cast<std::uint64_t>(d);
+  }
+  return 0;
+}
+}  // namespace
 
 bool Assets::loadManifest(const std::string& manifestPath) {
   stopDecoding();
   entries_.clear();
   next_ = 0;
   bytesLoaded_ = bytesTotal_ = 0;
-  std::ifstream in(fullPath(manifestPath));
-  if (!in) {
+  // Read like any asset: a pipe or device in its place must not hold up the start.
+  const auto bytes = readBounded(manifestPath, MAX_FILE_BYTES);
+  if (!bytes) {
     warnOnce("Asset manifest missing: " + fullPath(manifestPath));
     return false;
   }
   try {
-    const auto json = nlohmann::json::parse(in);
+    const auto json = nlohmann::json::parse(bytes->begin(), bytes->end());
     for (const auto& a : json.at("assets")) {
       Entry e;
       e.path = a.at("path").get<std::string>();
       e.type = a.value("type", std::string("IMAGE"));
-      e.size = a.value("size", std::uint64_t{0});
+      if (const auto size = a.find("size"); size != a.end()) e.size = boundedSize(*size);
       bytesTotal_ += e.size;
       entries_.push_back(std::move(e));
     }
@@ -321,7 +415,9 @@ std::shared_ptr<Texture> Assets::image(const std::string& path) {
     }
     if (!tex) {
       warnOnce("Picture missing or unreadable, drawing a placeholder: " + path);
-      tex = renderer_->placeholderTexture(64, 64, path);
+      // One stand-in for all of them: a manifest of many broken pictures costs one picture.
+      if (!placeholder_) placeholder_ = renderer_->placeholderTexture(64, 64, "placeholder");
+      tex = placeholder_;
     }
   }
   images_[path] = tex;

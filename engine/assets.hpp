@@ -32,6 +32,10 @@ class Assets {
   static constexpr std::uint64_t MAX_FILE_BYTES = std::uint64_t{64} << 20;
   // Music is streamed while it plays; the bound only keeps a mislabelled device or giant out.
   static constexpr std::uint64_t MAX_MUSIC_BYTES = std::uint64_t{512} << 20;
+  // The largest picture decoded, checked in its header first: a small file can
+  // promise gigabytes of pixels. The game's own are at most 1920 x 1080.
+  static constexpr std::uint32_t MAX_PICTURE_SIDE = 16384;
+  static constexpr std::uint64_t MAX_PICTURE_PIXELS = std::uint64_t{4096} * 4096;
 
   struct Entry {
     std::string path;
@@ -103,12 +107,14 @@ class Assets {
   std::uint64_t bytesLoaded_ = 0;
   std::uint64_t bytesTotal_ = 0;
   std::unordered_map<std::string, std::shared_ptr<Texture>> images_;
+  std::shared_ptr<Texture> placeholder_;
   std::map<std::tuple<std::string, int, int>, std::shared_ptr<Texture>> framed_;
   std::map<std::tuple<int, int, Color>, std::shared_ptr<Texture>> solids_;
   std::unordered_map<std::string, std::unique_ptr<Pixels>> pixels_;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
   std::set<std::string> warned_;
   std::unique_ptr<Decoder> decoder_;
+  bool decodingPlanned_ = false;
 };
 
 }  // namespace engine

@@ -32,7 +32,8 @@ void* BlockPool::take(std::size_t size) {
 void BlockPool::give(void* block, std::size_t size) noexcept {
   if (!block) return;
   if (size > blockSize_ || size + alignment_ <= blockSize_) {
-    ::operator delete(block, size);
+    // Unsized, as it was taken: clang before 17 has no sized form without -fsized-deallocation.
+    ::operator delete(block);
     return;
   }
   --inUse_;

@@ -1,8 +1,11 @@
 #include "hub/hub_state.hpp"
 
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/action_digital.hpp"
+#include "engine/assets.hpp"
 #include "engine/camera.hpp"
 #include "engine/collision.hpp"
 #include "engine/game.hpp"
@@ -56,6 +59,15 @@ void HubState::create() {
   auto& sound = game.sound();
   sound.playMusic(MUSIC, 0.0, true);
   sound.fadeInMusic(MUSIC_FADE_SECONDS, 0.0, 1.0);
+
+  // Without its map the hub is a black field nobody can leave: stop and name the file.
+  auto& assets = engine::Assets::instance();
+  const engine::Assets::Pixels* map = assets.pixels(MAP_PICTURE);
+  if (!map) throw std::runtime_error("The hub's map is missing or damaged: " + assets.fullPath(MAP_PICTURE));
+  if (map->width < MIN_MAP_WIDTH || map->height < MIN_MAP_HEIGHT)
+    throw std::runtime_error("The hub's map is too small (" + std::to_string(map->width) + " x " +
+                             std::to_string(map->height) + ", at least " + std::to_string(MIN_MAP_WIDTH) +
+                             " x " + std::to_string(MIN_MAP_HEIGHT) + "): " + assets.fullPath(MAP_PICTURE));
 
   const std::vector<engine::Color> colors(HubTileData::COLOR_MAP.begin(), HubTileData::COLOR_MAP.end());
   tileMap->loadMapFromPicture(MAP_PICTURE, colors, TILES, CELL_SIZE, CELL_SIZE, 0, 0,

@@ -30,6 +30,8 @@ class HubState : public engine::TransitionableState {
   static constexpr const char* MAP_PICTURE = "assets/images/hubMap.png";
   static constexpr const char* TILES = "assets/images/hub.png";
   static constexpr int CELL_SIZE = 64;
+  // The cells the fixed places need: the cave entrance is at (44, 10).
+  static constexpr int MIN_MAP_WIDTH = 45, MIN_MAP_HEIGHT = 11;
   static constexpr double MUSIC_FADE_SECONDS = 1.0;
   // Pobi never dies at home.
   static constexpr double HEALTH_FLOOR = 2.0;

@@ -1,14 +1,20 @@
 #include "engine/assets.hpp"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/game.hpp"
@@ -88,6 +94,250 @@ TEST(AssetsTest, EndlessOrOddFilesNeverStallLoading) {
   EXPECT_EQ(assets.pixels("/dev/zero"), nullptr);
   EXPECT_GE(log.count("/dev/zero"), 1);
   EXPECT_EQ(assets.font("/dev/zero", 20), nullptr);
+}
+
+// A private game folder with a manifest of the given entries ({path, type}, each of size 1).
+class ManifestTest : public ::testing::Test {
+ protected:
+  struct Item {
+    std::string path;
+    std::string type;
+  };
+
+  void SetUp() override {
+    root = h.dataHome() + "/game/";
+    std::filesystem::create_directories(root + "manifest");
+  }
+
+  static std::string manifestOf(const std::vector<Item>& items) {
+    std::ostringstream out;
+    out << R"({"assets": [)";
+    for (std::size_t i = 0; i < items.size(); ++i)
+      out << (i ? "," : "") << R"({"path": ")" << items[i].path << R"(", "type": ")" << items[i].type
+          << R"(", "size": 1})";
+    out << "]}";
+    return out.str();
+  }
+
+  // Loads as the loading screen does, a slice a frame, until all is in; false when
+  // loading stops moving (a slice never decodes for seconds on its own).
+  static bool loadsToTheEnd(engine::Assets& assets) {
+    int still = 0;
+    while (!assets.loaded()) {
+      const auto before = assets.bytesLoaded();
+      assets.loadFor(0.05);
+      still = assets.bytesLoaded() == before ? still + 1 : 0;
+      if (still > 200) return false;
+    }
+    return true;
+  }
+
+  Harness h;
+  std::string root;
+  const std::string picture = Harness::gameDir() + "/assets/images/pointer.png";
+  const std::string sound = Harness::gameDir() + "/assets/sounds/step_1.wav";
+};
+
+TEST_F(ManifestTest, AnyOrderAndMixOfEntriesLoadsToTheEnd) {
+  // Reachable from the game folder only by going up.
+  std::filesystem::copy_file(picture, h.dataHome() + "/up.png");
+  const auto pictureAfter = [&](int sounds) {
+    std::vector<Item> items{{picture, "IMAGE"}};
+    for (int i = 0; i < sounds; ++i) items.push_back({sound, "SOUND"});
+    items.push_back({picture, "IMAGE"});
+    return items;
+  };
+  const auto twice = [](std::vector<Item> items) {
+    const auto copy = items;
+    items.insert(items.end(), copy.begin(), copy.end());
+    return items;
+  };
+  std::vector<Item> mixed;
+  for (int i = 0; i < 40; ++i) {
+    mixed.push_back({i % 3 ? sound : "/dev/zero", i % 3 ? "SOUND" : "IMAGE"});
+    if (i % 7 == 0) mixed.push_back({"../up.png", "IMAGE"});
+    if (i % 11 == 0) mixed.push_back({picture, "IMAGE"});
+  }
+  std::vector<Item> many;
+  for (int i = 0; i < 100'000; ++i) {
+    if (i % 50 == 0)
+      many.push_back({picture, "IMAGE"});
+    else if (i % 997 == 0)
+      many.push_back({"/dev/zero", "IMAGE"});
+    else
+      many.push_back({sound, i % 2 ? "SOUND" : "FONT"});
+  }
+  const struct Case {
+    const char* what;
+    std::vector<Item> items;
+  } cases[] = {
+      {"a picture eight entries after the last", pictureAfter(7)},
+      {"a picture nine entries after the last", pictureAfter(8)},
+      {"a picture far after the last", pictureAfter(40)},
+      {"sounds first, pictures last",
+       [&] {
+         auto items = pictureAfter(0);
+         items.insert(items.begin(), 30, Item{sound, "SOUND"});
+         return items;
+       }()},
+      {"a device, a path upwards and real pictures mixed", mixed},
+      {"the list given twice", twice(mixed)},
+      {"a hundred thousand entries", many},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(root + "manifest/default.json") << manifestOf(c.items);
+    engine::Assets assets(root, &h.game().renderer(), &h.game().sound());
+    ASSERT_TRUE(assets.loadManifest("manifest/default.json"));
+    ASSERT_EQ(assets.entries().size(), c.items.size());
+    ASSERT_TRUE(loadsToTheEnd(assets)) << "stopped at " << assets.bytesLoaded() << " of " << c.items.size();
+    EXPECT_DOUBLE_EQ(assets.progress(), 1.0);
+    EXPECT_FALSE(assets.image(picture)->placeholder);
+    // Loading the same list again loads it again.
+    ASSERT_TRUE(assets.loadManifest("manifest/default.json"));
+    ASSERT_TRUE(loadsToTheEnd(assets));
+  }
+  // A picture above the game folder is found there.
+  engine::Assets assets(root, &h.game().renderer(), &h.game().sound());
+  EXPECT_FALSE(assets.image("../up.png")->placeholder);
+}
+
+// Opens a second end of the pipe after a while, so that a reader blocked on it
+// gets free and the test ends (red) instead of hanging.
+bool returnsWhilePipeHasNoWriter(const std::string& fifo, const std::function<void()>& call) {
+  auto done = std::async(std::launch::async, call);
+  if (done.wait_for(std::chrono::seconds(20)) == std::future_status::ready) return true;
+  std::ofstream unblock(fifo);
+  unblock.close();
+  done.wait();
+  return false;
+}
+
+TEST_F(ManifestTest, PipeOrFolderInPlaceOfTheManifestGivesAnEmptyLibraryAtOnce) {
+  LogCapture log;
+  const std::string manifest = root + "manifest/default.json";
+  ASSERT_EQ(mkfifo(manifest.c_str(), 0644), 0);
+  engine::Assets assets(root, &h.game().renderer(), &h.game().sound());
+  bool ok = true;
+  EXPECT_TRUE(
+      returnsWhilePipeHasNoWriter(manifest, [&] { ok = assets.loadManifest("manifest/default.json"); }));
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(assets.entries().empty());
+  EXPECT_GE(log.count("manifest/default.json"), 1);
+
+  std::filesystem::remove(manifest);
+  std::filesystem::create_directory(manifest);
+  EXPECT_FALSE(assets.loadManifest("manifest/default.json"));
+  EXPECT_TRUE(assets.entries().empty());
+}
+
+TEST_F(ManifestTest, SizesOutOfRangeAreBoundedWhereTheyAreRead) {
+  constexpr std::uint64_t MOST = engine::Assets::MAX_MUSIC_BYTES;
+  const struct Case {
+    const char* size;
+    std::uint64_t read;
+  } cases[] = {
+      {"1e300", MOST}, {"-1e300", 0}, {"1.5e9", MOST}, {"18446744073709551615", MOST},
+      {"-5", 0},       {"-0.0", 0},   {"2.9", 2},      {"1000", 1000},
+      {"\"12\"", 0},   {"true", 0},   {"null", 0},     {"[1]", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    // Twice, so that two of the largest never add up past what a count holds.
+    std::ofstream(root + "manifest/default.json")
+        << R"({"assets": [{"path": ")" << picture << R"(", "size": )" << c.size << R"(}, {"path": ")" << sound
+        << R"(", "type": "SOUND", "size": )" << c.size << "}]}";
+    engine::Assets assets(root, &h.game().renderer(), &h.game().sound());
+    ASSERT_TRUE(assets.loadManifest("manifest/default.json"));
+    ASSERT_EQ(assets.entries().size(), 2u);
+    EXPECT_EQ(assets.entries()[0].size, c.read);
+    EXPECT_EQ(assets.bytesTotal(), 2 * c.read);
+    ASSERT_TRUE(loadsToTheEnd(assets));
+    EXPECT_EQ(assets.bytesLoaded(), assets.bytesTotal());
+    EXPECT_DOUBLE_EQ(assets.progress(), 1.0);
+  }
+}
+
+// A real PNG of w x h, one colour, small on disk however large.
+void writePng(const std::string& path, int w, int h) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(s, nullptr);
+  SDL_FillRect(s, nullptr, 0xFF336699u);
+  EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+  SDL_FreeSurface(s);
+}
+
+// Only the header of a picture claiming w x h, the rest cut off.
+std::string pngHeader(std::uint32_t w, std::uint32_t h) {
+  std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  for (std::uint32_t v : {w, h})
+    for (int shift = 24; shift >= 0; shift -= 8) b += static_cast<char>(v >> shift & 0xFF);
+  return b + std::string("\x08\x06\0\0\0", 5) + std::string(64, '\0');
+}
+std::string jpegHeader(std::uint32_t w, std::uint32_t h) {
+  std::string b("\xFF\xD8\xFF\xE0\0\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0\xFF\xC0\0\x11\x08", 25);
+  for (std::uint32_t v : {h, w}) b += {static_cast<char>(v >> 8 & 0xFF), static_cast<char>(v & 0xFF)};
+  return b + std::string("\x03\x01\x22\0\x02\x11\x01\x03\x11\x01", 10) + std::string(64, '\0');
+}
+
+TEST_F(ManifestTest, PictureDecodingHugeIsADamagedAssetFoundBeforeDecoding) {
+  writePng(root + "edge.png", 4096, 4096);
+  writePng(root + "area.png", 4097, 4096);
+  writePng(root + "long.png", 16384, 1);
+  writePng(root + "longer.png", 16385, 1);
+  writePng(root + "tall.png", 1, 16384);
+  std::ofstream(root + "huge.png", std::ios::binary) << pngHeader(20000, 20000);
+  std::ofstream(root + "huge.jpg", std::ios::binary) << jpegHeader(20000, 20000);
+  std::ofstream(root + "wide.jpg", std::ios::binary) << jpegHeader(16385, 2);
+  std::ofstream(root + "taller.jpg", std::ios::binary) << jpegHeader(2, 16385);
+  std::ofstream(root + "other.bmp", std::ios::binary) << "BM" << std::string(100, '\0');
+  const struct Case {
+    std::string path;
+    int width;            // when it loads
+    const char* warning;  // part of the warning naming the picture, when it is refused
+  } cases[] = {
+      {"edge.png", 4096, nullptr},
+      {"long.png", 16384, nullptr},
+      {"tall.png", 1, nullptr},
+      {"area.png", 0, "too large (4097 x 4096)"},
+      {"longer.png", 0, "too large (16385 x 1)"},
+      {"huge.png", 0, "too large (20000 x 20000)"},
+      {"huge.jpg", 0, "too large (20000 x 20000)"},
+      {"wide.jpg", 0, "too large (16385 x 2)"},
+      {"taller.jpg", 0, "too large (2 x 16385)"},
+      {Harness::gameDir() + "/assets/images/scene/op_background.jpg", 1920, nullptr},
+      {"other.bmp", 0, "Not a PNG or JPEG"},
+  };
+  // Through the loader threads, as at start-up, and asked for one by one later.
+  std::vector<Item> items;
+  for (const auto& c : cases) items.push_back({c.path, "IMAGE"});
+  std::ofstream(root + "manifest/default.json") << manifestOf(items);
+  for (bool manifest : {true, false}) {
+    SCOPED_TRACE(manifest ? "loaded from the manifest" : "asked for");
+    LogCapture log;
+    engine::Assets assets(root, &h.game().renderer(), &h.game().sound());
+    if (manifest) {
+      ASSERT_TRUE(assets.loadManifest("manifest/default.json"));
+      ASSERT_TRUE(loadsToTheEnd(assets));
+    }
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.path);
+      const auto tex = assets.image(c.path);
+      ASSERT_NE(tex, nullptr);
+      EXPECT_EQ(tex->placeholder, c.warning != nullptr);
+      if (!c.warning) {
+        EXPECT_EQ(tex->width(), c.width);
+      }
+      int named = 0;
+      for (const auto& line : log.lines)
+        named +=
+            line.find(c.path) != std::string::npos && c.warning && line.find(c.warning) != std::string::npos;
+      EXPECT_EQ(named, c.warning ? 1 : 0) << "warnings: " << log.lines.size();
+    }
+    // Map pictures are bounded the same way.
+    EXPECT_EQ(assets.pixels("huge.png"), nullptr);
+    EXPECT_NE(assets.pixels("long.png"), nullptr);
+  }
 }
 
 TEST(AssetsTest, ShippedFontsAreTheChosenFacesWithTheirLicences) {

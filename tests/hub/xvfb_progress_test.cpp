@@ -30,8 +30,8 @@ using process::spawn;
 using process::waitExit;
 
 // X keysyms of the keys the game reads.
-constexpr unsigned long XK_RETURN = 0xff0d, XK_ESCAPE = 0xff1b, XK_LEFT = 0xff51, XK_UP = 0xff52,
-                        XK_RIGHT = 0xff53, XK_DOWN = 0xff54, XK_CONTROL_L = 0xffe3;
+constexpr unsigned long XK_RETURN = 0xff0d, XK_ESCAPE = 0xff1b, XK_UP = 0xff52, XK_RIGHT = 0xff53,
+                        XK_DOWN = 0xff54, XK_CONTROL_L = 0xffe3;
 
 // Key presses through the X test extension, loaded at run time (only the client libraries are needed).
 class XKeys {

@@ -96,6 +96,13 @@ const std::map<std::string, Scene>& shotScenes() {
           h.step(10);
         }}},
       {"level", {"level 1 one second after it starts", [](Harness& h) { startLevel(h, 1, 60); }}},
+      {"level-compass",
+       {"level 3 with the compass bought, one second after it starts",
+        [](Harness& h) {
+          Game::load();
+          Game::data->set("compass", engine::Value(true));
+          startLevel(h, 3, 60);
+        }}},
       {"level-transition",
        {"the level-transition screen to level 1 with its texts at rest",
         [](Harness& h) {

@@ -192,6 +192,41 @@ TEST(AssetPictures, ButtonFaceFitsItsLabelAndTheMenuColumn) {
   EXPECT_GE(b.w, 240);
 }
 
+// The compass circles Pobi over the cave floor, which is dark: a bright body it can be told
+// by, spanning the box its offset centres, inside a dark ring that parts it from lighter floors.
+TEST(AssetPictures, CompassPointerIsBrightInADarkRingAndSpansItsBox) {
+  Picture p = load("assets/images/compass_pointer.png");
+  ASSERT_TRUE(p.ok());
+  ASSERT_EQ(p.w, 20);
+  ASSERT_EQ(p.h, 24);
+  const auto luma = [&](int x, int y) {
+    const unsigned char* c = p.at(x, y);
+    return (299 * c[0] + 587 * c[1] + 114 * c[2]) / 1000;
+  };
+  const auto solid = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < p.w && y < p.h && p.alpha(x, y) >= 128;
+  };
+  int left = p.w, right = -1, top = p.h, bottom = -1, bright = 0, edge = 0, darkEdge = 0;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) {
+      if (!solid(x, y)) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+      bright += luma(x, y) >= 170;
+      if (!solid(x - 1, y) || !solid(x + 1, y) || !solid(x, y - 1) || !solid(x, y + 1)) {
+        ++edge;
+        darkEdge += luma(x, y) <= 70;
+      }
+    }
+  EXPECT_GE(right - left + 1, p.w - 2);
+  EXPECT_GE(bottom - top + 1, p.h - 2);
+  EXPECT_GE(bright, p.w * p.h / 5) << "bright pixels";
+  ASSERT_GT(edge, 0);
+  EXPECT_GE(darkEdge * 10, edge * 8) << darkEdge << " of " << edge << " edge pixels dark";
+}
+
 TEST(AssetPictures, DiceIconIsAboutAsTallAsTheCountBesideIt) {
   Picture d = load("assets/images/dice.png");
   ASSERT_TRUE(d.ok());

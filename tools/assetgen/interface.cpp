@@ -66,11 +66,14 @@ Image callout() {
   return img;
 }
 
-// The compass needle: points right at rotation 0 and turns about its middle.
+// The compass needle: points right at rotation 0 and turns about its middle. It spans the whole
+// box in bright gold inside a dark ring, so it reads on every cave floor, dark or light.
 Image compassPointer() {
   Image img(20, 24);
-  Shape needle = polygon({{1, 5}, {19, 12}, {1, 19}, {5, 12}});
-  toon(img, needle, {rgb(0xFF9A8A), rgb(0xE03A2E), rgb(0x9A1A18), INK}, {1.5f, 2, 2.5f});
+  Shape needle =
+      polygon({{1.2f, 8}, {8.5f, 8}, {8.5f, 1.2f}, {18.8f, 12}, {8.5f, 22.8f}, {8.5f, 16}, {1.2f, 16}});
+  stroke(img, needle, INK, 1.5f);
+  toon(img, needle, {rgb(0xFFFBE0), rgb(0xFFD447), rgb(0xE8A838), INK}, {0.9f, 2.5f, 1.2f});
   return img;
 }
 

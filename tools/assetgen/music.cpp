@@ -126,7 +126,7 @@ void renderNote(Mix& mix, const Track& tr, const Note& n, double spb, size_t off
   size_t len = static_cast<size_t>((hold + rel + tail) * RATE);
   float hz = midiHz(n.midi);
   Rng rng(seed);
-  Biquad f1, f2;
+  Biquad f1;
   OnePole op;
   std::unique_ptr<Pluck> pluck;
   switch (tr.inst) {
