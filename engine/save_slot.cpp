@@ -149,6 +149,15 @@ bool writeAll(int fd, const std::string& text) {
   return true;
 }
 
+// A size limit must fail the write, not end the game. Checked at every write: whoever restored the default
+// since the last one (a child process, a library) would otherwise let the next write kill the game.
+void ignoreSizeSignal() {
+  struct sigaction current {};
+  if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+    std::signal(SIGXFSZ, SIG_IGN);
+  }
+}
+
 // Temporary files are "<save>.tmp-XXXXXX"; the one old builds used had no suffix.
 constexpr const char* TEMP_MARK = ".tmp-";
 // A temporary file this old is left from a crash (a write takes milliseconds), not another write under way.
@@ -229,12 +238,7 @@ bool writeInPlace(const std::string& path, const std::string& text, std::string&
 // The rename must not succeed where writing the file in place would have failed, so a read-only save or
 // anything but a file at the path is left alone and the write fails.
 bool replaceFile(const std::string& requested, const std::string& text, std::string& why) {
-  // A size limit must fail the write, not end the game.
-  static const bool sizeSignalIgnored = [] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    return true;
-  }();
-  (void)sizeSignalIgnored;
+  ignoreSizeSignal();
 
   std::error_code ec;
   const auto followed = followLinks(requested);

@@ -296,41 +296,55 @@ TEST_F(SaveSlotTest, ExitWriteCoversEverySlotAndSkipsEmptyOnes) {
   EXPECT_EQ(saveFileCount(), 2u);
 }
 
-// Runs `body` in a child process that then ends through std::exit(0); returns the child's wait status.
-template <typename Body>
-int runAndExit(Body body) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    body();
-    std::exit(0);
-  }
-  int status = -1;
-  waitpid(pid, &status, 0);
-  return status;
-}
+// The parent's storage folder, handed to the fresh copy of this program that a threadsafe death test runs.
+constexpr const char* PARENT_ROOT = "POBI_TEST_PARENT_SAVE_ROOT";
 
 TEST_F(SaveSlotTest, NormalProcessEndWritesOpenSlotsUnlessSkipped) {
-  auto openAndChange = [](int dice) {
+  // A fresh copy of the program, not a plain fork: an exit in a forked child would also tear down the
+  // threads and static objects that earlier tests left in this process, and may die of it.
+  struct Restore {
+    std::string style = GTEST_FLAG_GET(death_test_style);
+    ~Restore() {
+      GTEST_FLAG_SET(death_test_style, style);
+      unsetenv(PARENT_ROOT);
+    }
+  } restore;
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The copy runs this body again with a folder of its own: only the first setting counts.
+  ASSERT_EQ(setenv(PARENT_ROOT, root_.c_str(), 0), 0);
+  const auto endsWithZero = [this](void (*body)()) {
+    EXPECT_EXIT(
+        {
+          // The copy made a folder of its own; the parent looks at its folder.
+          std::error_code ec;
+          fs::remove_all(root_, ec);
+          setenv("XDG_DATA_HOME", std::getenv(PARENT_ROOT), 1);
+          SaveSlot::reset();
+          body();
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+  };
+  static const auto openAndChange = [](int dice) {
     SaveSlot::bindAtStart("Quenby", "ThumpPobi");
     SaveSlot::game().data()->set("dice", Value(dice));
   };
-  EXPECT_EQ(runAndExit([&] { openAndChange(1); }), 0);
+
+  endsWithZero([] { openAndChange(1); });
   EXPECT_EQ(readFile(gameFile()), "oy4:dicei1g");
 
-  EXPECT_EQ(runAndExit([&] {
-              openAndChange(2);
-              SaveSlot::skipExitWrite();
-            }),
-            0);
+  endsWithZero([] {
+    openAndChange(2);
+    SaveSlot::skipExitWrite();
+  });
   EXPECT_EQ(readFile(gameFile()), "oy4:dicei1g");
 
   // An explicit exit write is the only one: later changes are not written by the hook.
-  EXPECT_EQ(runAndExit([&] {
-              openAndChange(3);
-              SaveSlot::flushAll();
-              SaveSlot::game().data()->set("dice", Value(4));
-            }),
-            0);
+  endsWithZero([] {
+    openAndChange(3);
+    SaveSlot::flushAll();
+    SaveSlot::game().data()->set("dice", Value(4));
+  });
   EXPECT_EQ(readFile(gameFile()), "oy4:dicei3g");
 }
 
@@ -446,6 +460,14 @@ const fs::perms READ_ONLY_FOLDER = fs::perms::owner_read | fs::perms::owner_exec
                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
 
 TEST_F(SaveSlotTest, DiskFaultsNeverCostTheOldSave) {
+  // The process has saved before, as the game usually has: whatever the first write sets up must still
+  // hold for a child that put the size signal back to its default.
+  {
+    SaveSlot earlier;
+    ASSERT_TRUE(earlier.bind("earlier"));
+    earlier.data()->set("a", Value(1));
+    ASSERT_TRUE(earlier.flush());
+  }
   const std::vector<DiskFaultCase> cases = {
       {"file-size limit", [](const fs::path&, const fs::path&) {}, false, 30, false,
        [](const fs::path&, const fs::path& save) { expectOnly(save.parent_path(), {"ThumpPobi.sol"}); }},
