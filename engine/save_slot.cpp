@@ -192,48 +192,6 @@ void removeStaleTemporaries(const fs::path& target) {
   }
 }
 
-// Last resort when no temporary file can be made beside the save (a read-only folder holding a writable
-// save): the file is overwritten where it is. It is grown to the new size before anything is written, so
-// a full disk or a size limit stops the write while the old save is still whole.
-bool writeInPlace(const std::string& path, const std::string& text, std::string& why) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    why = "cannot write " + path + " in place: " + std::strerror(errno);
-    return false;
-  }
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (!ok) why = path + " is not a file";
-  const auto size = static_cast<off_t>(text.size());
-  if (ok && size > st.st_size) {
-    const int rc = ::posix_fallocate(fd, 0, size);
-    if (rc == EOPNOTSUPP || rc == EINVAL) {
-      ok = ::ftruncate(fd, size) == 0;
-      if (!ok) why = "cannot grow " + path + ": " + std::strerror(errno);
-    } else if (rc != 0) {
-      why = "cannot grow " + path + ": " + std::strerror(rc);
-      ok = false;
-    }
-  }
-  if (ok && !writeAll(fd, text)) {
-    why = "cannot write " + path + ": " + std::strerror(errno);
-    ok = false;
-  }
-  if (ok && size < st.st_size && ::ftruncate(fd, size) != 0) {
-    why = "cannot shorten " + path + ": " + std::strerror(errno);
-    ok = false;
-  }
-  if (ok && ::fsync(fd) != 0) {
-    why = "cannot sync " + path + ": " + std::strerror(errno);
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    why = "cannot close " + path + ": " + std::strerror(errno);
-    ok = false;
-  }
-  return ok;
-}
-
 // Writes beside the target, syncs, then renames over it: a crash or a full disk leaves the old file whole.
 // The rename must not succeed where writing the file in place would have failed, so a read-only save or
 // anything but a file at the path is left alone and the write fails.
@@ -282,9 +240,9 @@ bool replaceFile(const std::string& requested, const std::string& text, std::str
   std::string temp = path + TEMP_MARK + "XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    const std::string tempError = std::strerror(errno);
-    if (oldMode) return writeInPlace(path, text, why);
-    why = "cannot make a temporary file beside " + path + ": " + tempError;
+    // Overwriting the save where it is could leave half a save after a crash, so it is not done.
+    why = "cannot make a temporary file beside " + path + ": " + std::strerror(errno) +
+          "; the save is not overwritten in place, so progress cannot be kept";
     return false;
   }
   ::fchmod(fd, oldMode.value_or(0666 & ~currentUmask()));

@@ -14,8 +14,8 @@ namespace engine {
 // exit: by flushAll() from the application's exit path, or else by a std::atexit hook (registered at the
 // first open) when the process ends through exit() or a return from main; std::_Exit and an uncaught error
 // (skipExitWrite) skip both. Writes replace the file atomically: the file on disk is always either the old
-// save or the new one. Only a writable save in a folder that takes no new file is overwritten in place,
-// grown to its new size first, so that a full disk still leaves the old save whole.
+// save or the new one. A save in a folder that takes no new file is never overwritten in place; the write
+// fails instead.
 class SaveSlot {
  public:
   enum class Status { Empty, Bound, Error };

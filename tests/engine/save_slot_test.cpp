@@ -496,7 +496,7 @@ TEST_F(SaveSlotTest, DiskFaultsNeverCostTheOldSave) {
          fs::permissions(save, fs::perms::all);
          fs::permissions(save.parent_path(), READ_ONLY_FOLDER);
        },
-       true, 0, true,
+       true, 0, false,
        [](const fs::path&, const fs::path& save) { expectOnly(save.parent_path(), {"ThumpPobi.sol"}); }},
       {"read-only folder and a file-size limit",
        [](const fs::path&, const fs::path& save) {
@@ -572,6 +572,100 @@ TEST_F(SaveSlotTest, DiskFaultsNeverCostTheOldSave) {
       EXPECT_EQ(stored, OLD_SAVE);
     }
     c.check(root_, gameFile());
+  }
+}
+
+// A save of about 8 MB whose padding is one letter, so a byte of the padding tells which save put it there.
+std::string bigSave(int dice, char letter) {
+  constexpr std::size_t PADDING = std::size_t{8} << 20;
+  return "oy7:slotOneoy4:dicei" + std::to_string(dice) + "gy7:paddingy" + std::to_string(PADDING) + ":" +
+         std::string(PADDING, letter) + "g";
+}
+
+// The byte at `at` of the file, or 0 when there is none.
+char byteAt(const fs::path& file, std::size_t at) {
+  std::ifstream in(file, std::ios::binary);
+  char c = 0;
+  if (!in.seekg(static_cast<std::streamoff>(at)) || !in.get(c)) return 0;
+  return c;
+}
+
+struct KillCase {
+  const char* name;
+  bool readOnlyFolder;  // with a writable save in it
+  bool written;         // what an uninterrupted write does
+};
+
+TEST_F(SaveSlotTest, AKillDuringTheWriteLeavesTheOldOrTheNewSaveWhole) {
+  const std::string old = bigSave(12, 'o');
+  constexpr int KILLS = 30;
+  fs::permissions(root_, fs::perms::all);
+  for (const KillCase& c :
+       {KillCase{"folder takes new files", false, true}, KillCase{"read-only folder", true, false}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = gameFile().parent_path();
+    std::optional<std::string> wholeNew;
+    // Run 0 writes undisturbed; run k is killed once the new padding reaches k/(KILLS + 1) of its length,
+    // in the save itself or in any file beside it.
+    for (int run = 0; run <= KILLS; ++run) {
+      SCOPED_TRACE(run);
+      if (fs::exists(folder)) fs::permissions(folder, fs::perms::owner_all);
+      fs::remove_all(folder);
+      writeFile(gameFile(), old);
+      if (c.readOnlyFolder) {
+        fs::permissions(gameFile(), fs::perms::all);
+        fs::permissions(folder, READ_ONLY_FOLDER);
+      }
+      const pid_t pid = fork();
+      if (pid == 0) {
+        if (c.readOnlyFolder && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+        SaveSlot::reset();
+        SaveSlot slot;
+        if (!slot.bind("ThumpPobi")) _exit(11);
+        const auto slotOne = slot.data()->get("slotOne").asRecord();
+        if (!slotOne || !slot.data()->get("padding").isString()) _exit(12);
+        slotOne->set("dice", Value(13));
+        slot.data()->set("padding", Value(std::string(slot.data()->get("padding").asString().size(), 'n')));
+        _exit(slot.flush() ? 0 : 1);
+      }
+      const std::size_t killAt = run == 0 ? 0 : old.size() / (KILLS + 1) * run;
+      int status = 0;
+      bool ended = false;
+      for (long spins = 0; !ended && spins < 50'000'000; ++spins) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (ended || run == 0) continue;
+        bool reached = false;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end && !reached; it.increment(ec)) {
+          reached = byteAt(it->path(), killAt) == 'n';
+        }
+        if (reached) {
+          kill(pid, SIGKILL);
+          waitpid(pid, &status, 0);
+          ended = true;
+        }
+      }
+      if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+      }
+      fs::permissions(folder, fs::perms::owner_all);
+      const auto stored = readFile(gameFile());
+      ASSERT_TRUE(stored.has_value());
+      if (run == 0) {
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.written ? 0 : 1);
+        if (WEXITSTATUS(status) == 0) {
+          ASSERT_NE(*stored, old);
+          ASSERT_EQ(stored->size(), old.size());
+          wholeNew = stored;
+        }
+      }
+      const bool whole = *stored == old || (wholeNew && *stored == *wholeNew);
+      EXPECT_TRUE(whole) << "a torn save of " << stored->size() << " bytes: new from "
+                         << stored->find_first_of('n', 100) << ", old from "
+                         << stored->find_first_of('o', 100);
+    }
   }
 }
 
