@@ -35,6 +35,8 @@ struct SaveSlot::Store {
   std::shared_ptr<Record> data = Record::make();
   bool failed = false;
   std::string error;
+  // The file at `path` was there but could not be read: it is kept aside before the first write over it.
+  bool unreadable = false;
 
   enum class WriteResult { Ok, SerializeFailed, StorageFailed };
   // Writes the data; a failure puts the store in the error state with the matching message.
@@ -192,10 +194,27 @@ void removeStaleTemporaries(const fs::path& target) {
   }
 }
 
+// Keeps the save at `path` under the name the README gives, replacing an older kept one. A second link to
+// the same file costs nothing whatever its size; a copy is made where links cannot be.
+bool keepAside(const std::string& path, std::string& why) {
+  const std::string kept = path + SaveSlot::UNREADABLE_SUFFIX;
+  std::error_code ec;
+  fs::remove(kept, ec);
+  if (::link(path.c_str(), kept.c_str()) != 0 &&
+      !fs::copy_file(path, kept, fs::copy_options::overwrite_existing, ec)) {
+    why = "cannot keep the unreadable save " + path + " as " + kept +
+          (ec ? ": " + ec.message() : std::string());
+    return false;
+  }
+  SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "The save %s could not be read; it is kept as %s", path.c_str(),
+              kept.c_str());
+  return true;
+}
+
 // Writes beside the target, syncs, then renames over it: a crash or a full disk leaves the old file whole.
 // The rename must not succeed where writing the file in place would have failed, so a read-only save or
 // anything but a file at the path is left alone and the write fails.
-bool replaceFile(const std::string& requested, const std::string& text, std::string& why) {
+bool replaceFile(const std::string& requested, const std::string& text, bool keepOld, std::string& why) {
   ignoreSizeSignal();
 
   std::error_code ec;
@@ -256,6 +275,7 @@ bool replaceFile(const std::string& requested, const std::string& text, std::str
     why = "cannot close " + temp + ": " + std::strerror(errno);
     ok = false;
   }
+  if (ok && keepOld && oldMode && !keepAside(path, why)) ok = false;
   if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
     why = "cannot replace " + path + ": " + std::strerror(errno);
     ok = false;
@@ -435,22 +455,34 @@ std::shared_ptr<SaveSlot::Store> SaveSlot::open(std::string_view name, std::stri
   store->path = writePath(storage, folder, name);
 
   std::optional<std::string> text;
+  bool atWritePath = false;
   const std::string f(folder);
   const bool climbsOut = f.starts_with("../") || f.find("/../") != std::string::npos;
   if (!climbsOut) {
     std::error_code ec;
     if (fs::exists(store->path, ec)) {
+      atWritePath = true;
       text = readFile(store->path);
     } else {
       const std::string fallback = fallbackPath(storage, folder, name);
       if (fs::exists(fallback, ec)) text = readFile(fallback);
     }
   }
+  bool readWell = text && text->empty();
   if (text && !text->empty()) {
     // A broken file just leaves the slot empty; the next write replaces it.
     if (auto parsed = Unserializer::parse(*text)) {
-      if (auto record = parsed->asRecord()) store->data = std::move(record);
+      if (auto record = parsed->asRecord()) {
+        store->data = std::move(record);
+        readWell = true;
+      }
     }
+  }
+  // The next write replaces a file of ours that could not be read, so what it held is kept aside first. An
+  // empty file held nothing; the fallback file is never written over.
+  if (atWritePath && !readWell) {
+    std::error_code ec;
+    store->unreadable = fs::is_regular_file(store->path, ec);
   }
 
   st.registry.emplace(key, store);
@@ -468,8 +500,10 @@ SaveSlot::Store::WriteResult SaveSlot::Store::write(std::string& why) {
   if (!text) {
     why = "the data cannot be serialised";
     result = WriteResult::SerializeFailed;
-  } else if (!replaceFile(path, *text, why)) {
+  } else if (!replaceFile(path, *text, unreadable, why)) {
     result = WriteResult::StorageFailed;
+  } else {
+    unreadable = false;
   }
   if (result != WriteResult::Ok) {
     failed = true;

@@ -26,6 +26,8 @@ class SaveSlot {
   static constexpr const char* DEFAULT_FOLDER = "pobi";
   static constexpr const char* STORAGE_ERROR = "The save data requests extra storage space.";
   static constexpr const char* SERIALIZE_ERROR = "There was an problem flushing the save data.";
+  // A save that could not be read is kept under its own name plus this before it is first written over.
+  static constexpr const char* UNREADABLE_SUFFIX = ".unreadable";
 
   SaveSlot() = default;
 

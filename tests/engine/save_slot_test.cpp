@@ -97,6 +97,9 @@ TEST(SaveSlotNames, WritePathsSitBesideTheStorageFolder) {
 
 using SaveSlotTest = SaveStorageTest;
 
+const fs::perms READ_ONLY_FOLDER = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+
 TEST_F(SaveSlotTest, StorageFolderFollowsXdgDataHome) {
   EXPECT_EQ(SaveSlot::storageFolder(), storage().string() + "/");
   SaveSlot slot;
@@ -170,6 +173,93 @@ TEST_F(SaveSlotTest, UnreadableFilesGiveAnEmptySlot) {
     ASSERT_TRUE(slot.bind("ThumpPobi"));
     EXPECT_TRUE(slot.data()->empty());
   }
+}
+
+struct UnreadableCase {
+  const char* name;
+  const char* file;     // what the save holds at start
+  const char* earlier;  // a copy kept by an earlier run, or null
+  const char* kept;     // what the kept copy holds after two writes, or null for none
+};
+
+TEST_F(SaveSlotTest, AnUnreadableSaveIsKeptAsideBeforeItIsFirstWrittenOver) {
+  const fs::path kept = gameFile().string() + SaveSlot::UNREADABLE_SUFFIX;
+  const std::vector<UnreadableCase> cases = {
+      {"garbage", "garbage", nullptr, "garbage"},
+      {"cut short", "oy7:slotOneoy4:dicei12g", nullptr, "oy7:slotOneoy4:dicei12g"},
+      {"not a record", "i5", nullptr, "i5"},
+      {"the newest replaces an older copy", "y3:new", "y3:old", "y3:new"},
+      {"a readable save", "oy4:dicei1g", nullptr, nullptr},
+      {"a readable empty record", "og", nullptr, nullptr},
+      {"an empty file holds nothing", "", nullptr, nullptr},
+      {"a readable save leaves an older copy alone", "oy4:dicei1g", "y3:old", "y3:old"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveSlot::reset();
+    fs::remove_all(root_ / "Quenby");
+    writeFile(gameFile(), c.file);
+    if (c.earlier) writeFile(kept, c.earlier);
+    SaveSlot slot;
+    ASSERT_TRUE(slot.bind("ThumpPobi"));
+    slot.data()->set("dice", Value(2));
+    ASSERT_TRUE(slot.flush());
+    // Only the first write keeps a copy: the second replaces a save of our own.
+    slot.data()->set("dice", Value(3));
+    ASSERT_TRUE(slot.flush());
+    EXPECT_NE(readFile(gameFile())->find("dicei3"), std::string::npos);
+    EXPECT_EQ(readFile(kept), c.kept ? std::optional<std::string>(c.kept) : std::nullopt);
+  }
+}
+
+TEST_F(SaveSlotTest, AnUnreadableSaveIsKeptOnlyWhenItIsWrittenOver) {
+  const std::string suffix = SaveSlot::UNREADABLE_SUFFIX;
+  // A failed write keeps nothing yet and leaves the save as it was.
+  writeFile(root_ / "Blocked" / "slot.sol", "garbage");
+  fs::permissions(root_, fs::perms::all);
+  fs::permissions(root_ / "Blocked" / "slot.sol", fs::perms::all);
+  {
+    SaveSlot slot;
+    ASSERT_TRUE(slot.bind("slot", "Blocked"));
+    fs::permissions(root_ / "Blocked", READ_ONLY_FOLDER);
+    slot.data()->set("a", Value(1));
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+      _exit(slot.flush() ? 1 : 0);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    fs::permissions(root_ / "Blocked", fs::perms::owner_all);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(readFile(root_ / "Blocked" / "slot.sol"), "garbage");
+    EXPECT_FALSE(fs::exists(root_ / "Blocked" / ("slot.sol" + suffix)));
+  }
+
+  // The fallback file is never written over, so nothing of it is kept.
+  SaveSlot::reset();
+  const fs::path fallback = storage() / "ThumpPobi.sol";
+  writeFile(fallback, "garbage");
+  SaveSlot slot;
+  ASSERT_TRUE(slot.bind("ThumpPobi"));
+  slot.data()->set("dice", Value(2));
+  ASSERT_TRUE(slot.flush());
+  EXPECT_EQ(readFile(fallback), "garbage");
+  EXPECT_FALSE(fs::exists(fallback.string() + suffix));
+  EXPECT_FALSE(fs::exists(gameFile().string() + suffix));
+
+  // Behind a link, the copy sits beside the file the link points to.
+  SaveSlot::reset();
+  fs::remove(gameFile());
+  writeFile(root_ / "Synced" / "ThumpPobi.sol", "garbage");
+  fs::create_symlink("../Synced/ThumpPobi.sol", gameFile());
+  SaveSlot linked;
+  ASSERT_TRUE(linked.bind("ThumpPobi"));
+  linked.data()->set("dice", Value(2));
+  ASSERT_TRUE(linked.flush());
+  EXPECT_TRUE(fs::is_symlink(gameFile()));
+  EXPECT_EQ(readFile(root_ / "Synced" / ("ThumpPobi.sol" + suffix)), "garbage");
+  EXPECT_EQ(readFile(root_ / "Synced" / "ThumpPobi.sol"), "oy4:dicei2g");
 }
 
 TEST_F(SaveSlotTest, OpenedSlotsAreSharedThroughTheRegistry) {
@@ -455,9 +545,6 @@ void expectOnly(const fs::path& folder, const std::vector<std::string>& names) {
   std::sort(wanted.begin(), wanted.end());
   EXPECT_EQ(found, wanted);
 }
-
-const fs::perms READ_ONLY_FOLDER = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
 
 TEST_F(SaveSlotTest, DiskFaultsNeverCostTheOldSave) {
   // The process has saved before, as the game usually has: whatever the first write sets up must still
