@@ -353,17 +353,35 @@ TEST_F(ShopTest, EachItemWritesItsKey) {
   EXPECT_EQ(Game::data->get("dice").asInt(), 80);
 }
 
-TEST_F(ShopTest, ARecordWithoutSpeedBuysAStepAboveNormal) {
+TEST_F(ShopTest, ASpeedPurchaseIsAStepAboveTheSpeedPobiWalksAt) {
+  struct Case {
+    const char* what;
+    std::function<void(engine::Record&)> prepare;
+    int stock;
+    double after;
+  };
   // Pobi walks at the normal speed without the key; a purchase must not slow it down.
-  Game::data->remove("speed");
-  Game::data->set("dice", Value(20));
-  ShopSubState* shop = open();
-  ASSERT_NE(shop, nullptr);
-  const ShopLine* speed = row(*shop, "Move Speed");
-  ASSERT_NE(speed, nullptr);
-  EXPECT_EQ(speed->available, 2);
-  speed->button->click();
-  EXPECT_DOUBLE_EQ(Game::data->get("speed").toFloat(), 1.5);
+  const std::vector<Case> cases = {
+      {"absent", [](engine::Record& r) { r.remove("speed"); }, 2, 1.5},
+      {"null", [](engine::Record& r) { r.set("speed", Value()); }, 2, 1.5},
+      {"normal", [](engine::Record& r) { r.set("speed", Value(1.0)); }, 2, 1.5},
+      {"one step bought", [](engine::Record& r) { r.set("speed", Value(1.5)); }, 1, 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game::data = Game::newRecord();
+    c.prepare(*Game::data);
+    Game::data->set("dice", Value(20));
+    ShopSubState* shop = open();
+    ASSERT_NE(shop, nullptr);
+    const ShopLine* speed = row(*shop, "Move Speed");
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(speed->available, c.stock);
+    speed->button->click();
+    EXPECT_DOUBLE_EQ(Game::data->get("speed").toFloat(), c.after);
+    shop->onContinue();
+    h.step(2);
+  }
 }
 
 TEST_F(ShopTest, TheLastCompassStaysInPlaceDimmed) {
