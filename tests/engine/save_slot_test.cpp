@@ -1,5 +1,6 @@
 #include "engine/save_slot.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -703,8 +704,11 @@ TEST_F(SaveSlotTest, AKillDuringTheWriteLeavesTheOldOrTheNewSaveWhole) {
         fs::permissions(gameFile(), fs::perms::all);
         fs::permissions(folder, READ_ONLY_FOLDER);
       }
+      const fs::path errors = root_ / "stderr.txt";
       const pid_t pid = fork();
       if (pid == 0) {
+        const int errorFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (errorFile < 0 || dup2(errorFile, 2) < 0) _exit(13);
         if (c.readOnlyFolder && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
         SaveSlot::reset();
         SaveSlot slot;
@@ -742,6 +746,9 @@ TEST_F(SaveSlotTest, AKillDuringTheWriteLeavesTheOldOrTheNewSaveWhole) {
       if (run == 0) {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.written ? 0 : 1);
+        // A save that cannot be kept says so.
+        const std::string said = readFile(errors).value_or("");
+        EXPECT_EQ(said.find("progress cannot be kept") != std::string::npos, !c.written) << said;
         if (WEXITSTATUS(status) == 0) {
           ASSERT_NE(*stored, old);
           ASSERT_EQ(stored->size(), old.size());
