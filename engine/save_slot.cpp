@@ -35,6 +35,8 @@ struct SaveSlot::Store {
   std::shared_ptr<Record> data = Record::make();
   bool failed = false;
   std::string error;
+  // The file at `path` was there but could not be read: it is kept aside before the first write over it.
+  bool unreadable = false;
 
   enum class WriteResult { Ok, SerializeFailed, StorageFailed };
   // Writes the data; a failure puts the store in the error state with the matching message.
@@ -149,6 +151,15 @@ bool writeAll(int fd, const std::string& text) {
   return true;
 }
 
+// A size limit must fail the write, not end the game. Checked at every write: whoever restored the default
+// since the last one (a child process, a library) would otherwise let the next write kill the game.
+void ignoreSizeSignal() {
+  struct sigaction current {};
+  if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+    std::signal(SIGXFSZ, SIG_IGN);
+  }
+}
+
 // Temporary files are "<save>.tmp-XXXXXX"; the one old builds used had no suffix.
 constexpr const char* TEMP_MARK = ".tmp-";
 // A temporary file this old is left from a crash (a write takes milliseconds), not another write under way.
@@ -183,58 +194,28 @@ void removeStaleTemporaries(const fs::path& target) {
   }
 }
 
-// Last resort when no temporary file can be made beside the save (a read-only folder holding a writable
-// save): the file is overwritten where it is. It is grown to the new size before anything is written, so
-// a full disk or a size limit stops the write while the old save is still whole.
-bool writeInPlace(const std::string& path, const std::string& text, std::string& why) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    why = "cannot write " + path + " in place: " + std::strerror(errno);
+// Keeps the save at `path` under the name the README gives, replacing an older kept one. A second link to
+// the same file costs nothing whatever its size; a copy is made where links cannot be.
+bool keepAside(const std::string& path, std::string& why) {
+  const std::string kept = path + SaveSlot::UNREADABLE_SUFFIX;
+  std::error_code ec;
+  fs::remove(kept, ec);
+  if (::link(path.c_str(), kept.c_str()) != 0 &&
+      !fs::copy_file(path, kept, fs::copy_options::overwrite_existing, ec)) {
+    why = "cannot keep the unreadable save " + path + " as " + kept +
+          (ec ? ": " + ec.message() : std::string());
     return false;
   }
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (!ok) why = path + " is not a file";
-  const auto size = static_cast<off_t>(text.size());
-  if (ok && size > st.st_size) {
-    const int rc = ::posix_fallocate(fd, 0, size);
-    if (rc == EOPNOTSUPP || rc == EINVAL) {
-      ok = ::ftruncate(fd, size) == 0;
-      if (!ok) why = "cannot grow " + path + ": " + std::strerror(errno);
-    } else if (rc != 0) {
-      why = "cannot grow " + path + ": " + std::strerror(rc);
-      ok = false;
-    }
-  }
-  if (ok && !writeAll(fd, text)) {
-    why = "cannot write " + path + ": " + std::strerror(errno);
-    ok = false;
-  }
-  if (ok && size < st.st_size && ::ftruncate(fd, size) != 0) {
-    why = "cannot shorten " + path + ": " + std::strerror(errno);
-    ok = false;
-  }
-  if (ok && ::fsync(fd) != 0) {
-    why = "cannot sync " + path + ": " + std::strerror(errno);
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    why = "cannot close " + path + ": " + std::strerror(errno);
-    ok = false;
-  }
-  return ok;
+  SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "The save %s could not be read; it is kept as %s", path.c_str(),
+              kept.c_str());
+  return true;
 }
 
 // Writes beside the target, syncs, then renames over it: a crash or a full disk leaves the old file whole.
 // The rename must not succeed where writing the file in place would have failed, so a read-only save or
 // anything but a file at the path is left alone and the write fails.
-bool replaceFile(const std::string& requested, const std::string& text, std::string& why) {
-  // A size limit must fail the write, not end the game.
-  static const bool sizeSignalIgnored = [] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    return true;
-  }();
-  (void)sizeSignalIgnored;
+bool replaceFile(const std::string& requested, const std::string& text, bool keepOld, std::string& why) {
+  ignoreSizeSignal();
 
   std::error_code ec;
   const auto followed = followLinks(requested);
@@ -278,9 +259,9 @@ bool replaceFile(const std::string& requested, const std::string& text, std::str
   std::string temp = path + TEMP_MARK + "XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    const std::string tempError = std::strerror(errno);
-    if (oldMode) return writeInPlace(path, text, why);
-    why = "cannot make a temporary file beside " + path + ": " + tempError;
+    // Overwriting the save where it is could leave half a save after a crash, so it is not done.
+    why = "cannot make a temporary file beside " + path + ": " + std::strerror(errno) +
+          "; the save is not overwritten in place, so progress cannot be kept";
     return false;
   }
   ::fchmod(fd, oldMode.value_or(0666 & ~currentUmask()));
@@ -294,6 +275,7 @@ bool replaceFile(const std::string& requested, const std::string& text, std::str
     why = "cannot close " + temp + ": " + std::strerror(errno);
     ok = false;
   }
+  if (ok && keepOld && oldMode && !keepAside(path, why)) ok = false;
   if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
     why = "cannot replace " + path + ": " + std::strerror(errno);
     ok = false;
@@ -473,22 +455,34 @@ std::shared_ptr<SaveSlot::Store> SaveSlot::open(std::string_view name, std::stri
   store->path = writePath(storage, folder, name);
 
   std::optional<std::string> text;
+  bool atWritePath = false;
   const std::string f(folder);
   const bool climbsOut = f.starts_with("../") || f.find("/../") != std::string::npos;
   if (!climbsOut) {
     std::error_code ec;
     if (fs::exists(store->path, ec)) {
+      atWritePath = true;
       text = readFile(store->path);
     } else {
       const std::string fallback = fallbackPath(storage, folder, name);
       if (fs::exists(fallback, ec)) text = readFile(fallback);
     }
   }
+  bool readWell = text && text->empty();
   if (text && !text->empty()) {
     // A broken file just leaves the slot empty; the next write replaces it.
     if (auto parsed = Unserializer::parse(*text)) {
-      if (auto record = parsed->asRecord()) store->data = std::move(record);
+      if (auto record = parsed->asRecord()) {
+        store->data = std::move(record);
+        readWell = true;
+      }
     }
+  }
+  // The next write replaces a file of ours that could not be read, so what it held is kept aside first. An
+  // empty file held nothing; the fallback file is never written over.
+  if (atWritePath && !readWell) {
+    std::error_code ec;
+    store->unreadable = fs::is_regular_file(store->path, ec);
   }
 
   st.registry.emplace(key, store);
@@ -506,8 +500,10 @@ SaveSlot::Store::WriteResult SaveSlot::Store::write(std::string& why) {
   if (!text) {
     why = "the data cannot be serialised";
     result = WriteResult::SerializeFailed;
-  } else if (!replaceFile(path, *text, why)) {
+  } else if (!replaceFile(path, *text, unreadable, why)) {
     result = WriteResult::StorageFailed;
+  } else {
+    unreadable = false;
   }
   if (result != WriteResult::Ok) {
     failed = true;

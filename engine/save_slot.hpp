@@ -14,8 +14,8 @@ namespace engine {
 // exit: by flushAll() from the application's exit path, or else by a std::atexit hook (registered at the
 // first open) when the process ends through exit() or a return from main; std::_Exit and an uncaught error
 // (skipExitWrite) skip both. Writes replace the file atomically: the file on disk is always either the old
-// save or the new one. Only a writable save in a folder that takes no new file is overwritten in place,
-// grown to its new size first, so that a full disk still leaves the old save whole.
+// save or the new one. A save in a folder that takes no new file is never overwritten in place; the write
+// fails instead.
 class SaveSlot {
  public:
   enum class Status { Empty, Bound, Error };
@@ -26,6 +26,8 @@ class SaveSlot {
   static constexpr const char* DEFAULT_FOLDER = "pobi";
   static constexpr const char* STORAGE_ERROR = "The save data requests extra storage space.";
   static constexpr const char* SERIALIZE_ERROR = "There was an problem flushing the save data.";
+  // A save that could not be read is kept under its own name plus this before it is first written over.
+  static constexpr const char* UNREADABLE_SUFFIX = ".unreadable";
 
   SaveSlot() = default;
 

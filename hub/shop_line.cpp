@@ -1,5 +1,9 @@
 #include "hub/shop_line.hpp"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "engine/game.hpp"
 #include "engine/sprite.hpp"
 #include "engine/text.hpp"
@@ -41,6 +45,13 @@ std::string ShopLine::priceLabel(int price) {
   return price > 0 ? std::to_string(price) : "???";
 }
 
+engine::Value ShopLine::diceAfter(const engine::Value& dice, int price) {
+  const double left = std::trunc(dice.toFloat()) - price;
+  if (left >= std::numeric_limits<int32_t>::min() && left <= std::numeric_limits<int32_t>::max())
+    return engine::Value(static_cast<int32_t>(left));
+  return engine::Value(left);
+}
+
 void ShopLine::update(double elapsed) {
   engine::Group::update(elapsed);
   const engine::Value dice = Game::get("dice");
@@ -53,7 +64,7 @@ void ShopLine::onBuyClick() {
   const engine::Value dice = Game::data->get("dice");
   if (dice.isNull()) return;
   if (price <= dice.toFloat() && available > 0 && price > 0) {
-    Game::data->set("dice", engine::Value(dice.toInt() - price));
+    Game::data->set("dice", diceAfter(dice, price));
     available -= 1;
     if (onBuy) onBuy();
     updateDisplay();

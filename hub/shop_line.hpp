@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/group.hpp"
+#include "engine/value.hpp"
 
 namespace engine {
 class Sprite;
@@ -34,6 +35,9 @@ class ShopLine : public engine::Group {
 
   // "???" for a price that is not above 0.
   static std::string priceLabel(int price);
+  // The dice left once `price` is paid: the whole count less the price, exactly. A count that fits in 32
+  // bits is stored as a whole number; a bigger one stays the floating-point number a record holds it in.
+  static engine::Value diceAfter(const engine::Value& dice, int price);
 
   int order = 0;
   int available = 0;

@@ -77,8 +77,8 @@ std::vector<std::unique_ptr<ShopLine>> ShopSubState::makeItemLines() {
   std::vector<std::unique_ptr<ShopLine>> rows;
   rows.push_back(std::make_unique<ShopLine>(
       "assets/images/shop_life.png", "Extra Life", LIFE_PRICE,
-      [] { store("lives", engine::Value(Game::get("lives").toFloat() + 1.0)); },
-      stockCount(MAX_LIVES - static_cast<double>(Game::get("lives").toInt())), 1));
+      [] { store("lives", engine::Value(Game::lives() + 1.0)); },
+      stockCount(MAX_LIVES - std::trunc(Game::lives())), 1));
   rows.push_back(std::make_unique<ShopLine>(
       "assets/images/shop_speed.png", "Move Speed", SPEED_PRICE,
       [] { store("speed", engine::Value(currentSpeed() + SPEED_STEP)); },

@@ -1,6 +1,7 @@
 #include "play/hud.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/sprite.hpp"
@@ -30,7 +31,17 @@ Hud::Hud() {
   diceQty->setPosition(icon->x - diceQty->width - 10, MARGIN);
 }
 
-void Hud::setValues(int healthPoints, int dice) {
+int Hud::heartsFor(double health) {
+  if (!(health > 0)) return 0;
+  return static_cast<int>(std::min(std::floor(health + 0.5), static_cast<double>(MAX_HEARTS)));
+}
+
+int64_t Hud::wholeDice(double dice) {
+  if (std::isnan(dice)) return 0;
+  return static_cast<int64_t>(std::trunc(std::clamp(dice, -MAX_DICE, MAX_DICE)));
+}
+
+void Hud::setValues(int healthPoints, int64_t dice) {
   health->setSize(std::max(0, healthPoints) * HEALTH_WIDTH, health->height);
   diceQty->setText(std::to_string(dice));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/group.hpp"
 
 namespace engine {
@@ -14,11 +16,20 @@ class Hud : public engine::Group {
  public:
   static constexpr double HEALTH_WIDTH = 140;
   static constexpr double MARGIN = 20;
+  // More hearts than any save gives; the bar is drawn only where the screen shows it anyway.
+  static constexpr int MAX_HEARTS = 1'000'000;
+  // Dice a double counts exactly: 2^53.
+  static constexpr double MAX_DICE = 9007199254740992.0;
 
   Hud();
 
   // Bar width is health x 140; the count is right-aligned against the dice icon.
-  void setValues(int health, int dice);
+  void setValues(int health, int64_t dice);
+
+  // Hearts for a health figure: the nearest whole number, none for no health, at most MAX_HEARTS.
+  static int heartsFor(double health);
+  // The dice count as a whole number, cut toward zero and held within what a double counts exactly.
+  static int64_t wholeDice(double dice);
 
   engine::TiledSprite* health = nullptr;
   engine::Text* diceQty = nullptr;

@@ -258,8 +258,7 @@ void PlayState::update(double elapsed) {
   if (Ctrl::menu && Ctrl::menu->triggered && !subStateRequestPending())
     openSubState(std::make_unique<SettingsSubState>(true));
 
-  const int dice = Game::get("dice").toInt();
-  hud->setValues(static_cast<int>(std::floor(pobi->health + 0.5)), dice);
+  hud->setValues(Hud::heartsFor(pobi->health), Hud::wholeDice(Game::get("dice").toFloat()));
 
   characterGroup->sort(engine::Object::compareByY);
 }

@@ -1,5 +1,6 @@
 #include "play/pobi.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -44,7 +45,8 @@ const char* Pobi::walkAnimationFor(double vx, double vy) {
 
 double Pobi::stepSpeedFor(double factor) {
   const double speed = factor * STEP_SPEED;
-  return std::isfinite(speed) && speed > 0 ? speed : STEP_SPEED;
+  if (!std::isfinite(speed) || !(speed > 0)) return STEP_SPEED;
+  return std::max(speed, MIN_STEP_SPEED);
 }
 
 Pobi::StepChoice Pobi::chooseStep(bool up, bool down, bool left, bool right) {

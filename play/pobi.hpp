@@ -18,6 +18,8 @@ class Pobi : public GroupAwareSprite {
   static constexpr int FRAME_WIDTH = 76;
   static constexpr int FRAME_HEIGHT = 78;
   static constexpr double STEP_SPEED = 224;
+  // Slowest step for a positive saved factor: a cell in a little over a second.
+  static constexpr double MIN_STEP_SPEED = STEP_SPEED * 0.25;
   static constexpr double STEP_SOUND_INTERVAL = 0.3;
   static constexpr double STEP_SOUND_VOLUME = 0.5;
   static constexpr double INVULNERABLE_SECONDS = 1.0;
@@ -39,7 +41,7 @@ class Pobi : public GroupAwareSprite {
   // neither component is a real movement.
   static const char* walkAnimationFor(double vx, double vy);
   // Pixels per second of a step for a saved speed factor; anything but a finite positive result walks at
-  // the normal speed.
+  // the normal speed, and a tiny factor walks at the slowest playable speed.
   static double stepSpeedFor(double factor);
 
   Pobi(const LevelGroups& groups, std::shared_ptr<Upgrades> upgrades);

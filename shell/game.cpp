@@ -1,5 +1,8 @@
 #include "shell/game.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/save_slot.hpp"
 
 using engine::Record;
@@ -37,6 +40,12 @@ void Game::load() {
 
 Value Game::get(const char* key) {
   return data ? data->get(key) : Value();
+}
+
+double Game::lives() {
+  const Value saved = get("lives");
+  if (!saved.isNumber() || !std::isfinite(saved.toFloat())) return START_LIVES;
+  return std::clamp(saved.toFloat(), -LIVES_BOUND, LIVES_BOUND);
 }
 
 void Game::migrateData(Record& record) {

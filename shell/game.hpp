@@ -23,6 +23,13 @@ class Game {
   static std::shared_ptr<engine::Record> newRecord();
   // One key of the saved record; null before the first load() or when the key is absent.
   static engine::Value get(const char* key);
+  // The saved lives as everything that reads them counts them: a record without a finite number there (an
+  // older save, or a damaged one) has the starting START_LIVES, and a huge number is held to LIVES_BOUND
+  // either way, so that any health made from it converts to a whole number.
+  static double lives();
+
+  static constexpr double START_LIVES = 2.0;
+  static constexpr double LIVES_BOUND = 1'000'000.0;
 
   static constexpr const char* SLOT_KEY = "slotOne";
   static constexpr int VERSION = 2;

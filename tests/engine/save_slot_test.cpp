@@ -1,5 +1,6 @@
 #include "engine/save_slot.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -97,6 +98,9 @@ TEST(SaveSlotNames, WritePathsSitBesideTheStorageFolder) {
 
 using SaveSlotTest = SaveStorageTest;
 
+const fs::perms READ_ONLY_FOLDER = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+
 TEST_F(SaveSlotTest, StorageFolderFollowsXdgDataHome) {
   EXPECT_EQ(SaveSlot::storageFolder(), storage().string() + "/");
   SaveSlot slot;
@@ -170,6 +174,93 @@ TEST_F(SaveSlotTest, UnreadableFilesGiveAnEmptySlot) {
     ASSERT_TRUE(slot.bind("ThumpPobi"));
     EXPECT_TRUE(slot.data()->empty());
   }
+}
+
+struct UnreadableCase {
+  const char* name;
+  const char* file;     // what the save holds at start
+  const char* earlier;  // a copy kept by an earlier run, or null
+  const char* kept;     // what the kept copy holds after two writes, or null for none
+};
+
+TEST_F(SaveSlotTest, AnUnreadableSaveIsKeptAsideBeforeItIsFirstWrittenOver) {
+  const fs::path kept = gameFile().string() + SaveSlot::UNREADABLE_SUFFIX;
+  const std::vector<UnreadableCase> cases = {
+      {"garbage", "garbage", nullptr, "garbage"},
+      {"cut short", "oy7:slotOneoy4:dicei12g", nullptr, "oy7:slotOneoy4:dicei12g"},
+      {"not a record", "i5", nullptr, "i5"},
+      {"the newest replaces an older copy", "y3:new", "y3:old", "y3:new"},
+      {"a readable save", "oy4:dicei1g", nullptr, nullptr},
+      {"a readable empty record", "og", nullptr, nullptr},
+      {"an empty file holds nothing", "", nullptr, nullptr},
+      {"a readable save leaves an older copy alone", "oy4:dicei1g", "y3:old", "y3:old"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveSlot::reset();
+    fs::remove_all(root_ / "Quenby");
+    writeFile(gameFile(), c.file);
+    if (c.earlier) writeFile(kept, c.earlier);
+    SaveSlot slot;
+    ASSERT_TRUE(slot.bind("ThumpPobi"));
+    slot.data()->set("dice", Value(2));
+    ASSERT_TRUE(slot.flush());
+    // Only the first write keeps a copy: the second replaces a save of our own.
+    slot.data()->set("dice", Value(3));
+    ASSERT_TRUE(slot.flush());
+    EXPECT_NE(readFile(gameFile())->find("dicei3"), std::string::npos);
+    EXPECT_EQ(readFile(kept), c.kept ? std::optional<std::string>(c.kept) : std::nullopt);
+  }
+}
+
+TEST_F(SaveSlotTest, AnUnreadableSaveIsKeptOnlyWhenItIsWrittenOver) {
+  const std::string suffix = SaveSlot::UNREADABLE_SUFFIX;
+  // A failed write keeps nothing yet and leaves the save as it was.
+  writeFile(root_ / "Blocked" / "slot.sol", "garbage");
+  fs::permissions(root_, fs::perms::all);
+  fs::permissions(root_ / "Blocked" / "slot.sol", fs::perms::all);
+  {
+    SaveSlot slot;
+    ASSERT_TRUE(slot.bind("slot", "Blocked"));
+    fs::permissions(root_ / "Blocked", READ_ONLY_FOLDER);
+    slot.data()->set("a", Value(1));
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+      _exit(slot.flush() ? 1 : 0);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    fs::permissions(root_ / "Blocked", fs::perms::owner_all);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(readFile(root_ / "Blocked" / "slot.sol"), "garbage");
+    EXPECT_FALSE(fs::exists(root_ / "Blocked" / ("slot.sol" + suffix)));
+  }
+
+  // The fallback file is never written over, so nothing of it is kept.
+  SaveSlot::reset();
+  const fs::path fallback = storage() / "ThumpPobi.sol";
+  writeFile(fallback, "garbage");
+  SaveSlot slot;
+  ASSERT_TRUE(slot.bind("ThumpPobi"));
+  slot.data()->set("dice", Value(2));
+  ASSERT_TRUE(slot.flush());
+  EXPECT_EQ(readFile(fallback), "garbage");
+  EXPECT_FALSE(fs::exists(fallback.string() + suffix));
+  EXPECT_FALSE(fs::exists(gameFile().string() + suffix));
+
+  // Behind a link, the copy sits beside the file the link points to.
+  SaveSlot::reset();
+  fs::remove(gameFile());
+  writeFile(root_ / "Synced" / "ThumpPobi.sol", "garbage");
+  fs::create_symlink("../Synced/ThumpPobi.sol", gameFile());
+  SaveSlot linked;
+  ASSERT_TRUE(linked.bind("ThumpPobi"));
+  linked.data()->set("dice", Value(2));
+  ASSERT_TRUE(linked.flush());
+  EXPECT_TRUE(fs::is_symlink(gameFile()));
+  EXPECT_EQ(readFile(root_ / "Synced" / ("ThumpPobi.sol" + suffix)), "garbage");
+  EXPECT_EQ(readFile(root_ / "Synced" / "ThumpPobi.sol"), "oy4:dicei2g");
 }
 
 TEST_F(SaveSlotTest, OpenedSlotsAreSharedThroughTheRegistry) {
@@ -296,41 +387,55 @@ TEST_F(SaveSlotTest, ExitWriteCoversEverySlotAndSkipsEmptyOnes) {
   EXPECT_EQ(saveFileCount(), 2u);
 }
 
-// Runs `body` in a child process that then ends through std::exit(0); returns the child's wait status.
-template <typename Body>
-int runAndExit(Body body) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    body();
-    std::exit(0);
-  }
-  int status = -1;
-  waitpid(pid, &status, 0);
-  return status;
-}
+// The parent's storage folder, handed to the fresh copy of this program that a threadsafe death test runs.
+constexpr const char* PARENT_ROOT = "POBI_TEST_PARENT_SAVE_ROOT";
 
 TEST_F(SaveSlotTest, NormalProcessEndWritesOpenSlotsUnlessSkipped) {
-  auto openAndChange = [](int dice) {
+  // A fresh copy of the program, not a plain fork: an exit in a forked child would also tear down the
+  // threads and static objects that earlier tests left in this process, and may die of it.
+  struct Restore {
+    std::string style = GTEST_FLAG_GET(death_test_style);
+    ~Restore() {
+      GTEST_FLAG_SET(death_test_style, style);
+      unsetenv(PARENT_ROOT);
+    }
+  } restore;
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The copy runs this body again with a folder of its own: only the first setting counts.
+  ASSERT_EQ(setenv(PARENT_ROOT, root_.c_str(), 0), 0);
+  const auto endsWithZero = [this](void (*body)()) {
+    EXPECT_EXIT(
+        {
+          // The copy made a folder of its own; the parent looks at its folder.
+          std::error_code ec;
+          fs::remove_all(root_, ec);
+          setenv("XDG_DATA_HOME", std::getenv(PARENT_ROOT), 1);
+          SaveSlot::reset();
+          body();
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+  };
+  static const auto openAndChange = [](int dice) {
     SaveSlot::bindAtStart("Quenby", "ThumpPobi");
     SaveSlot::game().data()->set("dice", Value(dice));
   };
-  EXPECT_EQ(runAndExit([&] { openAndChange(1); }), 0);
+
+  endsWithZero([] { openAndChange(1); });
   EXPECT_EQ(readFile(gameFile()), "oy4:dicei1g");
 
-  EXPECT_EQ(runAndExit([&] {
-              openAndChange(2);
-              SaveSlot::skipExitWrite();
-            }),
-            0);
+  endsWithZero([] {
+    openAndChange(2);
+    SaveSlot::skipExitWrite();
+  });
   EXPECT_EQ(readFile(gameFile()), "oy4:dicei1g");
 
   // An explicit exit write is the only one: later changes are not written by the hook.
-  EXPECT_EQ(runAndExit([&] {
-              openAndChange(3);
-              SaveSlot::flushAll();
-              SaveSlot::game().data()->set("dice", Value(4));
-            }),
-            0);
+  endsWithZero([] {
+    openAndChange(3);
+    SaveSlot::flushAll();
+    SaveSlot::game().data()->set("dice", Value(4));
+  });
   EXPECT_EQ(readFile(gameFile()), "oy4:dicei3g");
 }
 
@@ -442,10 +547,15 @@ void expectOnly(const fs::path& folder, const std::vector<std::string>& names) {
   EXPECT_EQ(found, wanted);
 }
 
-const fs::perms READ_ONLY_FOLDER = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
-
 TEST_F(SaveSlotTest, DiskFaultsNeverCostTheOldSave) {
+  // The process has saved before, as the game usually has: whatever the first write sets up must still
+  // hold for a child that put the size signal back to its default.
+  {
+    SaveSlot earlier;
+    ASSERT_TRUE(earlier.bind("earlier"));
+    earlier.data()->set("a", Value(1));
+    ASSERT_TRUE(earlier.flush());
+  }
   const std::vector<DiskFaultCase> cases = {
       {"file-size limit", [](const fs::path&, const fs::path&) {}, false, 30, false,
        [](const fs::path&, const fs::path& save) { expectOnly(save.parent_path(), {"ThumpPobi.sol"}); }},
@@ -474,7 +584,7 @@ TEST_F(SaveSlotTest, DiskFaultsNeverCostTheOldSave) {
          fs::permissions(save, fs::perms::all);
          fs::permissions(save.parent_path(), READ_ONLY_FOLDER);
        },
-       true, 0, true,
+       true, 0, false,
        [](const fs::path&, const fs::path& save) { expectOnly(save.parent_path(), {"ThumpPobi.sol"}); }},
       {"read-only folder and a file-size limit",
        [](const fs::path&, const fs::path& save) {
@@ -550,6 +660,106 @@ TEST_F(SaveSlotTest, DiskFaultsNeverCostTheOldSave) {
       EXPECT_EQ(stored, OLD_SAVE);
     }
     c.check(root_, gameFile());
+  }
+}
+
+// A save of about 8 MB whose padding is one letter, so a byte of the padding tells which save put it there.
+std::string bigSave(int dice, char letter) {
+  constexpr std::size_t PADDING = std::size_t{8} << 20;
+  return "oy7:slotOneoy4:dicei" + std::to_string(dice) + "gy7:paddingy" + std::to_string(PADDING) + ":" +
+         std::string(PADDING, letter) + "g";
+}
+
+// The byte at `at` of the file, or 0 when there is none.
+char byteAt(const fs::path& file, std::size_t at) {
+  std::ifstream in(file, std::ios::binary);
+  char c = 0;
+  if (!in.seekg(static_cast<std::streamoff>(at)) || !in.get(c)) return 0;
+  return c;
+}
+
+struct KillCase {
+  const char* name;
+  bool readOnlyFolder;  // with a writable save in it
+  bool written;         // what an uninterrupted write does
+};
+
+TEST_F(SaveSlotTest, AKillDuringTheWriteLeavesTheOldOrTheNewSaveWhole) {
+  const std::string old = bigSave(12, 'o');
+  constexpr int KILLS = 30;
+  fs::permissions(root_, fs::perms::all);
+  for (const KillCase& c :
+       {KillCase{"folder takes new files", false, true}, KillCase{"read-only folder", true, false}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = gameFile().parent_path();
+    std::optional<std::string> wholeNew;
+    // Run 0 writes undisturbed; run k is killed once the new padding reaches k/(KILLS + 1) of its length,
+    // in the save itself or in any file beside it.
+    for (int run = 0; run <= KILLS; ++run) {
+      SCOPED_TRACE(run);
+      if (fs::exists(folder)) fs::permissions(folder, fs::perms::owner_all);
+      fs::remove_all(folder);
+      writeFile(gameFile(), old);
+      if (c.readOnlyFolder) {
+        fs::permissions(gameFile(), fs::perms::all);
+        fs::permissions(folder, READ_ONLY_FOLDER);
+      }
+      const fs::path errors = root_ / "stderr.txt";
+      const pid_t pid = fork();
+      if (pid == 0) {
+        const int errorFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (errorFile < 0 || dup2(errorFile, 2) < 0) _exit(13);
+        if (c.readOnlyFolder && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+        SaveSlot::reset();
+        SaveSlot slot;
+        if (!slot.bind("ThumpPobi")) _exit(11);
+        const auto slotOne = slot.data()->get("slotOne").asRecord();
+        if (!slotOne || !slot.data()->get("padding").isString()) _exit(12);
+        slotOne->set("dice", Value(13));
+        slot.data()->set("padding", Value(std::string(slot.data()->get("padding").asString().size(), 'n')));
+        _exit(slot.flush() ? 0 : 1);
+      }
+      const std::size_t killAt = run == 0 ? 0 : old.size() / (KILLS + 1) * run;
+      int status = 0;
+      bool ended = false;
+      for (long spins = 0; !ended && spins < 50'000'000; ++spins) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (ended || run == 0) continue;
+        bool reached = false;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end && !reached; it.increment(ec)) {
+          reached = byteAt(it->path(), killAt) == 'n';
+        }
+        if (reached) {
+          kill(pid, SIGKILL);
+          waitpid(pid, &status, 0);
+          ended = true;
+        }
+      }
+      if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+      }
+      fs::permissions(folder, fs::perms::owner_all);
+      const auto stored = readFile(gameFile());
+      ASSERT_TRUE(stored.has_value());
+      if (run == 0) {
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.written ? 0 : 1);
+        // A save that cannot be kept says so.
+        const std::string said = readFile(errors).value_or("");
+        EXPECT_EQ(said.find("progress cannot be kept") != std::string::npos, !c.written) << said;
+        if (WEXITSTATUS(status) == 0) {
+          ASSERT_NE(*stored, old);
+          ASSERT_EQ(stored->size(), old.size());
+          wholeNew = stored;
+        }
+      }
+      const bool whole = *stored == old || (wholeNew && *stored == *wholeNew);
+      EXPECT_TRUE(whole) << "a torn save of " << stored->size() << " bytes: new from "
+                         << stored->find_first_of('n', 100) << ", old from "
+                         << stored->find_first_of('o', 100);
+    }
   }
 }
 

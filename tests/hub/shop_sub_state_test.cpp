@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "engine/state.hpp"
 #include "engine/text.hpp"
 #include "hub/shop_line.hpp"
+#include "play/upgrades.hpp"
 #include "shell/button.hpp"
 #include "shell/controller_menu_overlay.hpp"
 #include "shell/game.hpp"
@@ -120,12 +125,13 @@ TEST_F(ShopTest, StockAndSortOrderFollowTheRecord) {
        },
        {"Extra Life", "Move Speed", "Compass", "Promise Ring"},
        {1000000, 1000000, 1, 1}},
+      // Without lives a run starts with the usual two, so two of the five are already had.
       {"absent keys",
        [](engine::Record& r) {
          for (const char* k : {"lives", "speed", "compass", "ring"}) r.remove(k);
        },
        {"Extra Life", "Move Speed", "Compass", "Promise Ring"},
-       {5, 2, 1, 1}},
+       {3, 2, 1, 1}},
   };
   for (const StockCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -225,6 +231,103 @@ TEST_F(ShopTest, BuyingAnExtraLifeSpendsTheDice) {
   EXPECT_EQ(life->available, 2);
 }
 
+// The run's start, the stock and the purchase all count lives the same way: a record without a number
+// there starts with two, so an Extra Life gives a third heart and never takes one.
+TEST_F(ShopTest, AnExtraLifeAlwaysAddsAHeart) {
+  struct Case {
+    const char* what;
+    std::function<void(engine::Record&)> prepare;
+    double startBefore;
+    int stock;
+    double livesAfter;  // as saved after one click
+    double startAfter;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<Case> cases = {
+      {"absent", [](engine::Record& r) { r.remove("lives"); }, 2, 3, 3, 3},
+      {"null", [](engine::Record& r) { r.set("lives", Value()); }, 2, 3, 3, 3},
+      {"text", [](engine::Record& r) { r.set("lives", Value("three")); }, 2, 3, 3, 3},
+      {"not a number", [&](engine::Record& r) { r.set("lives", Value(nan)); }, 2, 3, 3, 3},
+      {"infinite", [](engine::Record& r) { r.set("lives", Value(HUGE_VAL)); }, 2, 3, 3, 3},
+      {"two", [](engine::Record& r) { r.set("lives", Value(2)); }, 2, 3, 3, 3},
+      {"five", [](engine::Record& r) { r.set("lives", Value(5)); }, 5, 0, 5, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game::data = Game::newRecord();
+    c.prepare(*Game::data);
+    Game::data->set("dice", Value(5));
+    EXPECT_EQ(play::Upgrades::makeDefault()->health, c.startBefore);
+    ShopSubState* shop = open();
+    ASSERT_NE(shop, nullptr);
+    const ShopLine* life = row(*shop, "Extra Life");
+    ASSERT_NE(life, nullptr);
+    EXPECT_EQ(life->available, c.stock);
+    life->button->click();
+    EXPECT_EQ(Game::data->get("lives").toFloat(), c.livesAfter);
+    EXPECT_EQ(life->available, std::max(0, c.stock - 1));
+    EXPECT_EQ(play::Upgrades::makeDefault()->health, c.startAfter);
+    shop->onContinue();
+    h.step(2);
+    // Opened again, the shop counts the saved lives the same way.
+    shop = open();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(row(*shop, "Extra Life")->available, 5 - static_cast<int>(c.livesAfter));
+    shop->onContinue();
+    h.step(2);
+  }
+}
+
+TEST_F(ShopTest, TheExampleSaveBuysAThirdHeart) {
+  // The file "oy7:slotOneoy4:dicei12gg": only dice, migrated at Play.
+  Game::data = engine::Record::make({{"dice", Value(12)}});
+  Game::migrateData(*Game::data);
+  ASSERT_FALSE(Game::data->has("lives"));
+  ShopSubState* shop = open();
+  ASSERT_NE(shop, nullptr);
+  const ShopLine* life = row(*shop, "Extra Life");
+  ASSERT_NE(life, nullptr);
+  EXPECT_EQ(life->available, 3);
+  life->button->click();
+  EXPECT_EQ(Game::data->get("lives").toFloat(), 3.0);
+  EXPECT_EQ(Game::data->get("dice").toFloat(), 7.0);
+  EXPECT_EQ(play::Upgrades::makeDefault()->health, 3.0);
+}
+
+TEST_F(ShopTest, APriceIsTakenOffTheDiceExactly) {
+  struct Case {
+    Value dice;
+    int price;
+    Value left;
+  };
+  const int32_t most = std::numeric_limits<int32_t>::max();
+  const std::vector<Case> cases = {
+      {Value(5), 5, Value(0)},
+      {Value(200.0), 20, Value(180)},
+      {Value(7.9), 5, Value(2)},
+      {Value(most), 50, Value(most - 50)},
+      {Value(2147483652.0), 5, Value(most)},
+      {Value(2147483653.0), 5, Value(2147483648.0)},
+      {Value(4e9), 5, Value(3999999995.0)},
+      {Value(9007199254740991.0), 50, Value(9007199254740941.0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dice.toFloat());
+    const Value left = ShopLine::diceAfter(c.dice, c.price);
+    EXPECT_EQ(left.type(), c.left.type());
+    EXPECT_EQ(left.toFloat(), c.left.toFloat());
+  }
+
+  // Through the shop: four billion dice less one Extra Life.
+  Game::data->set("dice", Value(4e9));
+  ShopSubState* shop = open();
+  ASSERT_NE(shop, nullptr);
+  row(*shop, "Extra Life")->button->click();
+  EXPECT_EQ(Game::data->get("dice").toFloat(), 3999999995.0);
+  h.step();
+  EXPECT_EQ(shop->diceQty->text(), "3999999995");
+}
+
 TEST_F(ShopTest, EachItemWritesItsKey) {
   Game::data->set("dice", Value(200.0));
   Game::data->set("speed", Value(1.0));
@@ -250,17 +353,35 @@ TEST_F(ShopTest, EachItemWritesItsKey) {
   EXPECT_EQ(Game::data->get("dice").asInt(), 80);
 }
 
-TEST_F(ShopTest, ARecordWithoutSpeedBuysAStepAboveNormal) {
+TEST_F(ShopTest, ASpeedPurchaseIsAStepAboveTheSpeedPobiWalksAt) {
+  struct Case {
+    const char* what;
+    std::function<void(engine::Record&)> prepare;
+    int stock;
+    double after;
+  };
   // Pobi walks at the normal speed without the key; a purchase must not slow it down.
-  Game::data->remove("speed");
-  Game::data->set("dice", Value(20));
-  ShopSubState* shop = open();
-  ASSERT_NE(shop, nullptr);
-  const ShopLine* speed = row(*shop, "Move Speed");
-  ASSERT_NE(speed, nullptr);
-  EXPECT_EQ(speed->available, 2);
-  speed->button->click();
-  EXPECT_DOUBLE_EQ(Game::data->get("speed").toFloat(), 1.5);
+  const std::vector<Case> cases = {
+      {"absent", [](engine::Record& r) { r.remove("speed"); }, 2, 1.5},
+      {"null", [](engine::Record& r) { r.set("speed", Value()); }, 2, 1.5},
+      {"normal", [](engine::Record& r) { r.set("speed", Value(1.0)); }, 2, 1.5},
+      {"one step bought", [](engine::Record& r) { r.set("speed", Value(1.5)); }, 1, 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game::data = Game::newRecord();
+    c.prepare(*Game::data);
+    Game::data->set("dice", Value(20));
+    ShopSubState* shop = open();
+    ASSERT_NE(shop, nullptr);
+    const ShopLine* speed = row(*shop, "Move Speed");
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(speed->available, c.stock);
+    speed->button->click();
+    EXPECT_DOUBLE_EQ(Game::data->get("speed").toFloat(), c.after);
+    shop->onContinue();
+    h.step(2);
+  }
 }
 
 TEST_F(ShopTest, TheLastCompassStaysInPlaceDimmed) {

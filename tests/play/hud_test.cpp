@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "engine/game.hpp"
 #include "engine/renderer.hpp"
 #include "engine/text.hpp"
@@ -40,6 +43,31 @@ TEST_F(HudTest, BarWidthFollowsHealth) {
   for (const Case c : {Case{0, 0}, Case{1, 140}, Case{3, 420}, Case{-2, 0}}) {
     hud.setValues(c.health, 0);
     EXPECT_EQ(hud.health->width, c.width) << c.health;
+  }
+}
+
+TEST(HudFigures, HealthAndDiceBecomeWholeNumbersWithoutOverflow) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct HeartCase {
+    double health;
+    int hearts;
+  };
+  for (const HeartCase c :
+       {HeartCase{2, 2}, HeartCase{1.5, 2}, HeartCase{1.49, 1}, HeartCase{0.4, 0}, HeartCase{0, 0},
+        HeartCase{-3, 0}, HeartCase{nan, 0}, HeartCase{-inf, 0}, HeartCase{1e6, play::Hud::MAX_HEARTS},
+        HeartCase{2147483648.0, play::Hud::MAX_HEARTS}, HeartCase{1e300, play::Hud::MAX_HEARTS},
+        HeartCase{inf, play::Hud::MAX_HEARTS}}) {
+    EXPECT_EQ(play::Hud::heartsFor(c.health), c.hearts) << c.health;
+  }
+  struct DiceCase {
+    double dice;
+    int64_t whole;
+  };
+  for (const DiceCase c : {DiceCase{12, 12}, DiceCase{4.7, 4}, DiceCase{-3.5, -3}, DiceCase{nan, 0},
+                           DiceCase{4e9, 4000000000}, DiceCase{9007199254740991.0, 9007199254740991},
+                           DiceCase{1e300, 9007199254740992}, DiceCase{-inf, -9007199254740992}}) {
+    EXPECT_EQ(play::Hud::wholeDice(c.dice), c.whole) << c.dice;
   }
 }
 

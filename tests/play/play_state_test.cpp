@@ -234,7 +234,9 @@ TEST(PlayStateTest, HudShowsRoundedHealthAndWholeDice) {
     double barWidth;
     const char* count;
   };
-  for (const Case c : {Case{1.5, 0, 280, "0"}, Case{1.49, 4.7, 140, "4"}, Case{3, 12, 420, "12"}}) {
+  // A run from lives of 2^31 or more still shows its hearts; dice beyond 32 bits show in full.
+  for (const Case c : {Case{1.5, 0, 280, "0"}, Case{1.49, 4.7, 140, "4"}, Case{3, 12, 420, "12"},
+                       Case{2147483648.0, 4e9, 140e6, "4000000000"}}) {
     level->pobi->health = c.health;
     Game::data->set("dice", engine::Value(c.dice));
     h.step();

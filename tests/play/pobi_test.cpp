@@ -77,13 +77,15 @@ TEST(PobiWalkAnimationTest, FollowsTheAxisPobiReallyWalks) {
   }
 }
 
-TEST(PobiWalkAnimationTest, SpeedsThatAreNotFinitePositiveNumbersWalkNormally) {
+TEST(PobiWalkAnimationTest, SpeedsThatAreNotFinitePositiveNumbersWalkNormallyAndTinyOnesSlowly) {
   const double inf = std::numeric_limits<double>::infinity();
   const struct {
     double factor, speed;
   } cases[] = {{1, 224},    {1.5, 336},   {100, 22400},
                {0, 224},    {-1, 224},    {inf, 224},
-               {-inf, 224}, {1e308, 224}, {std::numeric_limits<double>::quiet_NaN(), 224}};
+               {-inf, 224}, {1e308, 224}, {std::numeric_limits<double>::quiet_NaN(), 224},
+               {0.5, 112},  {0.25, 56},   {0.1, 56},
+               {1e-320, 56}};
   for (const auto& c : cases) EXPECT_EQ(play::Pobi::stepSpeedFor(c.factor), c.speed) << c.factor;
 }
 
@@ -301,30 +303,39 @@ TEST_F(PobiTest, NoSavedSpeedTakesItPastItsTargetCell) {
   Game::data = saved;
 }
 
-TEST_F(PobiTest, StepSpeedFollowsTheSavedSpeed) {
+TEST_F(PobiTest, AStepTakesAsLongAsTheSavedSpeedSays) {
+  struct Case {
+    const char* what;
+    std::shared_ptr<engine::Record> record;
+    int updates;  // from the one that starts the step to the one that ends it on the next cell
+  };
+  const std::vector<Case> cases = {
+      // 64 / 448 s: a little over eight updates.
+      {"2.0", engine::Record::make({{"speed", engine::Value(2.0)}}), 10},
+      {"1.0", engine::Record::make({{"speed", engine::Value(1.0)}}), 19},
+      // An old save migrated from before speed existed has no such key.
+      {"absent", engine::Record::make({{"dice", engine::Value(12)}}), 19},
+      {"null", engine::Record::make({{"speed", engine::Value()}}), 19},
+      {"text", engine::Record::make({{"speed", engine::Value("fast")}}), 19},
+      // Far too small to be a speed: Pobi must still get somewhere, at the slowest speed.
+      {"1e-320", engine::Record::make({{"speed", engine::Value(1e-320)}}), 70},
+  };
   const auto saved = Game::data;
-  Game::data = engine::Record::make({{"speed", engine::Value(2.0)}});
-  hold(false, false, false, true);
-  step();
-  hold(false, false, false, false);
-  // 64 / 448 s: a little over eight steps; at the plain speed it would be halfway.
-  step(10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game::data = c.record;
+    pobi = std::make_unique<play::Pobi>(world.groups, upgrades);
+    pobi->x = 3 * 64;
+    pobi->y = 3 * 64;
+    hold(false, false, false, true);
+    step();
+    hold(false, false, false, false);
+    int updates = 1;
+    for (; updates < 200 && (pobi->x != 4 * 64 || pobi->velocity.x != 0); ++updates) step();
+    EXPECT_EQ(updates, c.updates);
+    EXPECT_EQ(pobi->x, 4 * 64);
+  }
   Game::data = saved;
-  EXPECT_EQ(pobi->x, 4 * 64);
-  EXPECT_EQ(pobi->velocity.x, 0);
-}
-
-TEST_F(PobiTest, SaveWithoutASpeedWalksAtTheNormalSpeed) {
-  // An old save migrated from before speed existed has no such key.
-  const auto saved = Game::data;
-  Game::data = engine::Record::make({{"dice", engine::Value(12)}});
-  hold(false, false, false, true);
-  step();
-  hold(false, false, false, false);
-  step(20);
-  Game::data = saved;
-  EXPECT_EQ(pobi->x, 4 * 64);
-  EXPECT_EQ(pobi->velocity.x, 0);
 }
 
 // Tile rules that note the tile of every footstep.

@@ -30,6 +30,11 @@ TEST(UpgradesDefaultTest, HealthFollowsTheSavedLivesOrTheUsualTwo) {
       {"text", true, engine::Value(std::string("many")), 2.0},
       {"infinite", true, engine::Value(std::numeric_limits<double>::infinity()), 2.0},
       {"not a number", true, engine::Value(std::nan("")), 2.0},
+      // Beyond what a health figure converts from, held to the bound.
+      {"2^31", true, engine::Value(2147483648.0), Game::LIVES_BOUND},
+      {"1e300", true, engine::Value(1e300), Game::LIVES_BOUND},
+      {"-1e300", true, engine::Value(-1e300), -Game::LIVES_BOUND},
+      {"the bound itself", true, engine::Value(Game::LIVES_BOUND), Game::LIVES_BOUND},
   };
   const auto saved = Game::data;
   for (const Case& c : cases) {

@@ -90,11 +90,17 @@ class ProgramRun {
 
   // Waits (bounded) until `file` exists; false if the program ended or the bound ran out first.
   bool waitForFile(const fs::path& file) {
+    return waitUntil([&] { return fs::exists(file); });
+  }
+
+  // Waits (bounded) until `done` holds, looking again at every change in the watched folders.
+  template <typename Done>
+  bool waitUntil(Done done) {
     for (int events = 0; events < 10'000; ++events) {
-      if (fs::exists(file)) return true;
+      if (done()) return true;
       pollfd fds[2] = {{notify_, POLLIN, 0}, {pidfd_, POLLIN, 0}};
       if (poll(fds, 2, WAIT_BOUND_MS) <= 0) return false;
-      if (fds[1].revents & POLLIN) return fs::exists(file);
+      if (fds[1].revents & POLLIN) return done();
       char buf[4096];
       while (read(notify_, buf, sizeof buf) > 0) {
       }
@@ -237,6 +243,27 @@ TEST_F(ErrorExitTest, UncaughtErrorEndsWithMinusOneAndKeepsTheSaveAsItWas) {
   EXPECT_NE(errors().find("Error: failure injected at step "), std::string::npos) << errors();
   EXPECT_EQ(readFile(game), old);
   for (const auto& entry : fs::directory_iterator(root_ / "Quenby")) EXPECT_EQ(entry.path(), game);
+}
+
+TEST_F(ErrorExitTest, AnUnreadableSaveIsKeptAsideAndTheProgramSaysSo) {
+  // The older slot is merged into the empty game slot at start, which writes over the unreadable save.
+  const fs::path game = root_ / "Quenby" / "ThumpPobi.sol";
+  const fs::path kept = root_ / "Quenby" / "ThumpPobi.sol.unreadable";
+  std::ofstream(game, std::ios::binary) << "oy7:slotOneoy4:dice";
+  std::ofstream(root_ / "Quenby" / "legacy.sol", std::ios::binary) << "oy7:slotOneoy4:diced12gg";
+
+  start();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitUntil([&] { return readFile(game) != "oy7:slotOneoy4:dice"; }))
+      << "the program never merged the older slot";
+  ASSERT_EQ(kill(pid_, SIGTERM), 0);
+  const auto status = waitForExit();
+  ASSERT_TRUE(status.has_value()) << "the program did not end after the signal";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_EQ(readFile(game), "oy7:slotOneoy4:dicei12gg");
+  EXPECT_EQ(readFile(kept), "oy7:slotOneoy4:dice");
+  EXPECT_NE(errors().find("could not be read; it is kept as " + kept.string()), std::string::npos)
+      << errors();
 }
 
 TEST_F(ErrorExitTest, WithoutADisplayItSaysSoAndEnds) {
