@@ -164,4 +164,61 @@ TEST(PixelKernelsTest, VisibleRunsKeepShortGapsAndSplitAtLongOnes) {
   }
 }
 
+// The default window shows the game area at two thirds: every output pixel is
+// 3/4 of its nearest source row and column and 1/4 of the next, i.e.
+// (9 near-near + 3 near-far + 3 far-near + far-far) / 16, within 1 per channel.
+TEST(PixelKernelsTest, TwoThirdsShrinkGivesTheLinearFilterWeights) {
+  const struct { int width, height; } sizes[] = {{1920, 1080}, {18, 9}, {12, 3}, {96, 30}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+    const int outWidth = size.width * 2 / 3, outHeight = size.height * 2 / 3;
+    ASSERT_TRUE(PixelKernels::shrinksTwoThirds(size.width, size.height, outWidth, outHeight));
+    EXPECT_FALSE(PixelKernels::shrinksTwoThirds(size.width, size.height, outWidth + 1, outHeight));
+    EXPECT_FALSE(PixelKernels::shrinksTwoThirds(size.width + 6, size.height, outWidth, outHeight));
+    // Rows padded past their width (as a frame's pitch may be); every channel, the spare one too.
+    const int sourcePitch = size.width + 5, outPitch = outWidth + 7;
+    Pixels source(static_cast<std::size_t>(sourcePitch * size.height));
+    std::uint32_t seed = 23;
+    for (auto& p : source) p = nextRandom(seed);
+    constexpr std::uint32_t SENTINEL = 0xDEADBEEFu;
+    Pixels out(static_cast<std::size_t>(outPitch * outHeight), SENTINEL);
+    // In two uneven pieces, as the row helpers share it out.
+    const int split = outHeight / 3 | 1;
+    PixelKernels::shrinkTwoThirds(source.data(), sourcePitch * 4, size.width, out.data(), outPitch * 4, 0,
+                                  split);
+    PixelKernels::shrinkTwoThirds(source.data(), sourcePitch * 4, size.width, out.data(), outPitch * 4, split,
+                                  outHeight);
+
+    const auto nearAndFar = [](int o, int& nearest, int& next) {
+      nearest = o / 2 * 3 + (o % 2 ? 2 : 0);
+      next = o / 2 * 3 + 1;
+    };
+    int wrong = 0, worst = 0;
+    for (int oy = 0; oy < outHeight; ++oy) {
+      int ny = 0, fy = 0;
+      nearAndFar(oy, ny, fy);
+      for (int ox = 0; ox < outPitch; ++ox) {
+        const std::uint32_t got = out[static_cast<std::size_t>(oy * outPitch + ox)];
+        if (ox >= outWidth) {
+          wrong += got != SENTINEL;
+          continue;
+        }
+        int nx = 0, fx = 0;
+        nearAndFar(ox, nx, fx);
+        const auto at = [&](int x, int y) { return source[static_cast<std::size_t>(y * sourcePitch + x)]; };
+        for (int c = 0; c < 4; ++c) {
+          // The exact mix, rounded to the nearest whole channel value.
+          const int exact = (9 * channel(at(nx, ny), c) + 3 * channel(at(fx, ny), c) +
+                             3 * channel(at(nx, fy), c) + channel(at(fx, fy), c) + 8) /
+                            16;
+          const int off = std::abs(channel(got, c) - exact);
+          worst = std::max(worst, off);
+          wrong += off > 1;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "worst channel off by " << worst;
+  }
+}
+
 }  // namespace
