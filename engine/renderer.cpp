@@ -165,6 +165,8 @@ SDL_Renderer* Renderer::createFor(SDL_Window* window, bool software, bool vsync,
 }
 
 Renderer::~Renderer() {
+  if (scaleSource_) SDL_FreeSurface(scaleSource_);
+  if (scaled_) SDL_FreeSurface(scaled_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (frame_) SDL_FreeSurface(frame_);
 }
@@ -293,8 +295,14 @@ void Renderer::drawTexture(const Texture& texture, const DrawParams& p) {
   if (p.flipY != (p.scaleY < 0)) flip |= SDL_FLIP_VERTICAL;
   const SDL_FPoint center{static_cast<float>(p.originX * sx), static_cast<float>(p.originY * sy)};
   if (p.angle == 0 && flip == SDL_FLIP_NONE) {
-    if (texture.blendsInSoftware && alphaMod == 255 && p.tint == colors::WHITE && sx == 1 && sy == 1 &&
+    // A see-through picture, neither faded nor tinted, mixed by our own loops: plain or scaled.
+    const bool ownBlend = texture.blendsInSoftware && alphaMod == 255 && p.tint == colors::WHITE;
+    if (ownBlend && sx == 1 && sy == 1 &&
         blendInSoftware(texture, src.x, src.y, src.w, src.h, dst.x, dst.y)) {
+      ++drawCalls_;
+      return;
+    }
+    if (ownBlend && (sx != 1 || sy != 1) && scaleInSoftware(texture, src, dst)) {
       ++drawCalls_;
       return;
     }
@@ -347,11 +355,20 @@ bool Renderer::blendInSoftware(const Texture& texture, int srcX, int srcY, int w
     return false;
   // Everything queued so far lands first.
   SDL_RenderFlush(renderer_);
+  const bool runs = texture.runStarts.size() == static_cast<std::size_t>(surfaceHeight) + 1;
+  blendPicture(frame, right, bottom, static_cast<const Uint8*>(pixels), pitch, texture.width(),
+               texture.height(), runs ? &texture : nullptr, srcX, srcY, width, height, dstX, dstY);
+  SDL_UnlockTexture(texture.raw());
+  return true;
+}
 
+void Renderer::blendPicture(SDL_Surface* frame, int right, int bottom, const Uint8* picture, int pitch,
+                            int pictureWidth, int pictureHeight, const Texture* runsOf, int srcX, int srcY,
+                            int width, int height, float dstX, float dstY) {
   // Placed and clipped as SDL places a copy: the corner cut toward zero.
   int x0 = static_cast<int>(dstX), y0 = static_cast<int>(dstY);
-  int sx = srcX, sy = srcY, w = std::min(width, texture.width() - srcX),
-      h = std::min(height, texture.height() - srcY);
+  int sx = srcX, sy = srcY, w = std::min(width, pictureWidth - srcX),
+      h = std::min(height, pictureHeight - srcY);
   if (sx < 0 || sy < 0) w = h = 0;
   if (x0 < 0) {
     sx -= x0;
@@ -365,32 +382,67 @@ bool Renderer::blendInSoftware(const Texture& texture, int srcX, int srcY, int w
   }
   w = std::min(w, right - x0);
   h = std::min(h, bottom - y0);
-  const bool runs = texture.runStarts.size() == static_cast<std::size_t>(surfaceHeight) + 1;
-  if (w > 0 && h > 0) {
-    const auto* picture = static_cast<const Uint8*>(pixels);
-    auto* framePixels = static_cast<Uint8*>(frame->pixels);
-    const int framePitch = frame->pitch;
-    RowWorkers::shared().run(h, [&](int first, int last) {
-      for (int row = first; row < last; ++row) {
-        const auto* in =
-            reinterpret_cast<const Uint32*>(picture + static_cast<std::ptrdiff_t>(sy + row) * pitch) + sx;
-        auto* out =
-            reinterpret_cast<Uint32*>(framePixels + static_cast<std::ptrdiff_t>(y0 + row) * framePitch) + x0;
-        if (!runs) {
-          PixelKernels::blendRow(in, out, w);
-          continue;
-        }
-        // Only the stretches that are not see-through, cut to the copied columns.
-        const auto r = static_cast<std::size_t>(sy + row);
-        for (int k = texture.runStarts[r]; k < texture.runStarts[r + 1]; ++k) {
-          const Texture::Run& run = texture.visibleRuns[static_cast<std::size_t>(k)];
-          const int begin = std::max(run.begin, sx), end = std::min(run.end, sx + w);
-          if (begin < end) PixelKernels::blendRow(in + (begin - sx), out + (begin - sx), end - begin);
-        }
+  if (w <= 0 || h <= 0) return;
+  auto* framePixels = static_cast<Uint8*>(frame->pixels);
+  const int framePitch = frame->pitch;
+  RowWorkers::shared().run(h, [&](int first, int last) {
+    for (int row = first; row < last; ++row) {
+      const auto* in =
+          reinterpret_cast<const Uint32*>(picture + static_cast<std::ptrdiff_t>(sy + row) * pitch) + sx;
+      auto* out =
+          reinterpret_cast<Uint32*>(framePixels + static_cast<std::ptrdiff_t>(y0 + row) * framePitch) + x0;
+      if (!runsOf) {
+        PixelKernels::blendRow(in, out, w);
+        continue;
       }
-    });
+      // Only the stretches that are not see-through, cut to the copied columns.
+      const auto r = static_cast<std::size_t>(sy + row);
+      for (int k = runsOf->runStarts[r]; k < runsOf->runStarts[r + 1]; ++k) {
+        const Texture::Run& run = runsOf->visibleRuns[static_cast<std::size_t>(k)];
+        const int begin = std::max(run.begin, sx), end = std::min(run.end, sx + w);
+        if (begin < end) PixelKernels::blendRow(in + (begin - sx), out + (begin - sx), end - begin);
+      }
+    }
+  });
+}
+
+bool Renderer::scaleInSoftware(const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst) {
+  // SDL's linear scaling of a see-through picture: the source stretched into
+  // a picture of the copy's size, then that blended. Ours keeps both between
+  // frames instead of making them anew for every copy.
+  SDL_ScaleMode mode = SDL_ScaleModeNearest;
+  if (SDL_GetTextureScaleMode(texture.raw(), &mode) != 0 || mode != SDL_ScaleModeLinear) return false;
+  // The copy's corner and size, cut toward zero as SDL cuts them.
+  const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+  if (w <= 0 || h <= 0 || src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 ||
+      src.x + src.w > texture.width() || src.y + src.h > texture.height())
+    return false;
+  int right = 0, bottom = 0;
+  SDL_Surface* frame = softwareFrame(right, bottom);
+  if (!frame) return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture.raw(), nullptr, &pixels, &pitch) != 0) return false;
+  if (!scaleSource_ || scaleSource_->pixels != pixels || scaleSource_->w != texture.width() ||
+      scaleSource_->h != texture.height() || scaleSource_->pitch != pitch) {
+    if (scaleSource_) SDL_FreeSurface(scaleSource_);
+    scaleSource_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels, texture.width(), texture.height(), 32, pitch,
+                                                      SDL_PIXELFORMAT_ABGR8888);
+  }
+  if (!scaled_ || scaled_->w != w || scaled_->h != h) {
+    if (scaled_) SDL_FreeSurface(scaled_);
+    scaled_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+  }
+  SDL_Rect part = src;
+  if (!scaleSource_ || !scaled_ || SDL_SoftStretchLinear(scaleSource_, &part, scaled_, nullptr) != 0) {
+    SDL_UnlockTexture(texture.raw());
+    return false;
   }
   SDL_UnlockTexture(texture.raw());
+  // Everything queued so far lands first.
+  SDL_RenderFlush(renderer_);
+  blendPicture(frame, right, bottom, static_cast<const Uint8*>(scaled_->pixels), scaled_->pitch, w, h,
+               nullptr, 0, 0, w, h, dst.x, dst.y);
   return true;
 }
 

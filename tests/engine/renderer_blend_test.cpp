@@ -245,6 +245,83 @@ TEST_F(RendererBlendTest, CopiesCutToWhatShowsLeaveThePixelsOfSdlsCopy) {
   EXPECT_EQ(differingFromSdl(*clear, {3.5, 4.5, {0, 0, 100, 40}}), 0u);
 }
 
+// Scaled copies of see-through pictures are stretched and blended by our own
+// loops too (linearly filtered, as the game asks for): the pixels of SDL's own
+// scaled copy, wherever it lands. Mirrored, turned, faded and tinted copies
+// are left to SDL.
+TEST_F(RendererBlendTest, ScaledCopiesLeaveThePixelsOfSdlsScaledCopy) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  auto tex = made(90, 70, SDL_PIXELFORMAT_ABGR8888, {0, 0, 90, 70}, 21, "scaled",
+                  [](int x, int y, std::uint32_t at) {
+                    const int block = (x / 9 + y / 7) % 3;
+                    int a = static_cast<int>(at >> 24);
+                    if (block == 0) a = 0;
+                    if (block == 1 && (at >> 9) % 3 == 0) a = 255;
+                    return a;
+                  });
+  ASSERT_TRUE(tex);
+  ASSERT_TRUE(tex->blendsInSoftware);
+  struct Draw {
+    double x, y;
+    engine::Rect source;
+    double scaleX, scaleY;
+    bool flipX = false;
+    double alpha = 1;
+    engine::Color tint = engine::colors::WHITE;
+    double angle = 0;
+  };
+  const Draw draws[] = {
+      {100.3, 80.6, {0, 0, 90, 70}, 1.5, 1.5},
+      {12, 9, {0, 0, 90, 70}, 0.75, 0.5},
+      {20, 30, {10, 5, 60, 40}, 2, 2},
+      {-60.4, -20.2, {0, 0, 90, 70}, 1.5, 1.5},
+      {330.2, 250.8, {0, 0, 90, 70}, 1.25, 1.75},
+      {5.5, 6.5, {0, 0, 90, 70}, 4.33, 3.9},
+      {60, 60, {0, 0, 90, 70}, 1.5, 1.5, true},
+      {60, 60, {0, 0, 90, 70}, 1.5, 1.5, false, 0.5},
+      {60, 60, {0, 0, 90, 70}, 1.5, 1.5, false, 1, 0xFFFF6480u},
+      {60, 60, {0, 0, 90, 70}, 1.5, 1.5, false, 1, engine::colors::WHITE, 30},
+  };
+  for (const Draw& draw : draws) {
+    SCOPED_TRACE(testing::Message() << "at " << draw.x << ", " << draw.y << " scale " << draw.scaleX << " x "
+                                    << draw.scaleY << " flip " << draw.flipX << " alpha " << draw.alpha
+                                    << " angle " << draw.angle);
+    noiseBackground();
+    const auto background = frame();
+    SDL_SetTextureAlphaMod(tex->raw(), static_cast<Uint8>(draw.alpha * 255 + 0.5));
+    SDL_SetTextureColorMod(tex->raw(), engine::redOf(draw.tint), engine::greenOf(draw.tint),
+                           engine::blueOf(draw.tint));
+    const SDL_Rect src{static_cast<int>(draw.source.x), static_cast<int>(draw.source.y),
+                       static_cast<int>(draw.source.width), static_cast<int>(draw.source.height)};
+    const SDL_FRect dst{static_cast<float>(draw.x), static_cast<float>(draw.y),
+                        static_cast<float>(src.w * draw.scaleX), static_cast<float>(src.h * draw.scaleY)};
+    const SDL_FPoint corner{0, 0};
+    SDL_RenderCopyExF(renderer_->raw(), tex->raw(), &src, &dst, draw.angle, &corner,
+                      draw.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    SDL_RenderFlush(renderer_->raw());
+    const auto wanted = frame();
+    ASSERT_NE(wanted, background);
+
+    noiseBackground();
+    engine::Renderer::DrawParams d;
+    d.source = draw.source;
+    d.x = draw.x;
+    d.y = draw.y;
+    d.scaleX = draw.scaleX;
+    d.scaleY = draw.scaleY;
+    d.flipX = draw.flipX;
+    d.alpha = draw.alpha;
+    d.tint = draw.tint;
+    d.angle = draw.angle;
+    renderer_->drawTexture(*tex, d);
+    renderer_->flush();
+    const auto got = frame();
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) differing += got[i] != wanted[i];
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
 }  // namespace
 
 namespace {
