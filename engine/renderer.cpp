@@ -165,6 +165,7 @@ SDL_Renderer* Renderer::createFor(SDL_Window* window, bool software, bool vsync,
 }
 
 Renderer::~Renderer() {
+  if (mirrored_) SDL_FreeSurface(mirrored_);
   if (scaleSource_) SDL_FreeSurface(scaleSource_);
   if (scaled_) SDL_FreeSurface(scaled_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -314,10 +315,81 @@ void Renderer::drawTexture(const Texture& texture, const DrawParams& p) {
       return;
     }
     SDL_RenderCopyF(renderer_, raw, &part, &placed);
-  } else {
+  } else if (p.angle != 0 || sx != 1 || sy != 1 ||
+             !mirrorInSoftware(texture, src, dst, flip, alphaMod, p.tint)) {
     SDL_RenderCopyExF(renderer_, raw, &src, &dst, p.angle, &center, static_cast<SDL_RendererFlip>(flip));
   }
   ++drawCalls_;
+}
+
+bool Renderer::mirrorInSoftware(const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, int flip,
+                                Uint8 alphaMod, Color tint) {
+  // SDL mirrors a see-through picture into a new picture of its own, in the
+  // layout of the original when the copy is the whole of it and as ARGB when
+  // it is cut out, then blends that with the picture's fade and tint. Ours
+  // mirrors into a kept picture and has SDL blend it just the same.
+  int right = 0, bottom = 0;
+  SDL_Surface* frame = softwareFrame(right, bottom);
+  Uint32 format = 0;
+  int access = 0, width = 0, height = 0;
+  SDL_BlendMode blend = SDL_BLENDMODE_INVALID;
+  if (!frame || SDL_QueryTexture(texture.raw(), &format, &access, &width, &height) != 0 ||
+      access != SDL_TEXTUREACCESS_STREAMING ||
+      (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_ABGR8888) ||
+      SDL_GetTextureBlendMode(texture.raw(), &blend) != 0 || blend != SDL_BLENDMODE_BLEND)
+    return false;
+  // Placed as SDL places it: the corner and size cut toward zero.
+  const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+  if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > width || src.y + src.h > height ||
+      w != src.w || h != src.h)
+    return false;
+  const bool whole = src.x == 0 && src.y == 0 && src.w == width && src.h == height;
+  const Uint32 mirroredFormat = whole ? format : Uint32{SDL_PIXELFORMAT_ARGB8888};
+  if (!mirrored_ || mirrored_->w != w || mirrored_->h != h || mirrored_->format->format != mirroredFormat) {
+    if (mirrored_) SDL_FreeSurface(mirrored_);
+    mirrored_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, mirroredFormat);
+    if (!mirrored_) return false;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture.raw(), nullptr, &pixels, &pitch) != 0) return false;
+  const bool swapRedBlue = format != mirroredFormat;
+  const bool mirrorX = (flip & SDL_FLIP_HORIZONTAL) != 0, mirrorY = (flip & SDL_FLIP_VERTICAL) != 0;
+  for (int y = 0; y < h; ++y) {
+    const auto* in = reinterpret_cast<const Uint32*>(
+                         static_cast<const Uint8*>(pixels) +
+                         static_cast<std::ptrdiff_t>(src.y + (mirrorY ? h - 1 - y : y)) * pitch) +
+                     src.x;
+    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(mirrored_->pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * mirrored_->pitch);
+    for (int x = 0; x < w; ++x) {
+      const Uint32 c = in[mirrorX ? w - 1 - x : x];
+      out[x] = swapRedBlue ? (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16) : c;
+    }
+  }
+  SDL_UnlockTexture(texture.raw());
+  // Everything queued so far lands first.
+  SDL_RenderFlush(renderer_);
+  SDL_SetSurfaceBlendMode(mirrored_, SDL_BLENDMODE_BLEND);
+  SDL_SetSurfaceAlphaMod(mirrored_, alphaMod);
+  SDL_SetSurfaceColorMod(mirrored_, redOf(tint), greenOf(tint), blueOf(tint));
+  // Cut to the part of the frame SDL draws into, as its blit would cut it.
+  SDL_Rect part{0, 0, w, h};
+  SDL_Rect place{static_cast<int>(dst.x), static_cast<int>(dst.y), w, h};
+  if (place.x < 0) {
+    part.x -= place.x;
+    part.w += place.x;
+    place.x = 0;
+  }
+  if (place.y < 0) {
+    part.y -= place.y;
+    part.h += place.y;
+    place.y = 0;
+  }
+  part.w = std::min(part.w, right - place.x);
+  part.h = std::min(part.h, bottom - place.y);
+  if (part.w > 0 && part.h > 0) SDL_BlitSurface(mirrored_, &part, frame, &place);
+  return true;
 }
 
 bool Renderer::copiesOneToOne() const {
@@ -768,6 +840,17 @@ std::shared_ptr<Texture> Renderer::textureFromSurface(SDL_Surface* surface, cons
     }
   }
   const bool streamed = blendable && t != nullptr;
+  if (!t && software_ && !opaqueCopy && surface->format &&
+      surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface)) {
+    // Any other see-through picture SDL still copies, but its pixels can be
+    // read too, so that its mirrored copies are made without SDL's new pictures.
+    t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, surface->w,
+                          surface->h);
+    if (t && SDL_UpdateTexture(t, nullptr, surface->pixels, surface->pitch) != 0) {
+      SDL_DestroyTexture(t);
+      t = nullptr;
+    }
+  }
   if (!t) t = SDL_CreateTextureFromSurface(renderer_, opaqueCopy ? opaqueCopy : surface);
   if (opaqueCopy) SDL_FreeSurface(opaqueCopy);
   if (!t) {

@@ -123,6 +123,11 @@ class Renderer {
   // A scaled copy of such a picture, linearly filtered, the very pixels SDL's
   // own scaled copy leaves. False when this draw is not one it handles.
   bool scaleInSoftware(const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst);
+  // A mirrored one-to-one copy of a see-through picture whose pixels can be
+  // read, the very pixels SDL's own mirrored copy leaves, faded and tinted
+  // too. False when this draw is not one it handles.
+  bool mirrorInSoftware(const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, int flip,
+                        unsigned char alphaMod, Color tint);
   // Copies the tiles of an opaque sheet in the frame's own layout straight
   // into the frame. False when it cannot (then each is drawn through SDL).
   bool copyTilesInSoftware(const Texture& sheet, int tileWidth, int tileHeight,
@@ -151,6 +156,8 @@ class Renderer {
   // For scaled copies: a view of the picture last scaled and its scaled pixels, owned.
   SDL_Surface* scaleSource_ = nullptr;
   SDL_Surface* scaled_ = nullptr;
+  // The last mirrored copy, owned.
+  SDL_Surface* mirrored_ = nullptr;
   int logicalWidth_ = 0, logicalHeight_ = 0;
   bool software_ = false;
   double shakeX_ = 0, shakeY_ = 0;
