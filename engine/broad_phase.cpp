@@ -119,7 +119,8 @@ void BroadPhase::build(const std::vector<Rect>& boxes) {
   if (boxes.empty()) return;
 
   chooseCellSize(boxes);
-  std::vector<CellRange> ranges(boxes.size());
+  std::vector<CellRange>& ranges = ranges_;
+  ranges.resize(boxes.size());
   CellRange area{0, 0, -1, -1};
   bool any = false;
   for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -162,7 +163,8 @@ void BroadPhase::buildDense(const std::vector<CellRange>& ranges, const CellRang
     if (ranges[i].count() <= MAX_CELLS_PER_BOX) forEachCell(i, [&](std::size_t c) { ++cellStart_[c + 1]; });
   for (std::size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
   cellIndices_.resize(static_cast<std::size_t>(cellStart_.back()));
-  std::vector<int> cursor(cellStart_.begin(), cellStart_.end() - 1);
+  std::vector<int>& cursor = cursor_;
+  cursor.assign(cellStart_.begin(), cellStart_.end() - 1);
   for (std::size_t i = 0; i < ranges.size(); ++i)
     if (ranges[i].count() <= MAX_CELLS_PER_BOX)
       forEachCell(i, [&](std::size_t c) {
@@ -178,7 +180,8 @@ void BroadPhase::buildSparse(const std::vector<CellRange>& ranges) {
   std::size_t buckets = 16;
   while (buckets < total * 2) buckets *= 2;
   bucketStart_.assign(buckets + 1, 0);
-  std::vector<Entry> flat;
+  std::vector<Entry>& flat = flat_;
+  flat.clear();
   flat.reserve(total);
   for (std::size_t i = 0; i < ranges.size(); ++i) {
     const CellRange& r = ranges[i];
@@ -190,7 +193,8 @@ void BroadPhase::buildSparse(const std::vector<CellRange>& ranges) {
   for (const Entry& e : flat) ++bucketStart_[bucketOf(e.key) + 1];
   for (std::size_t b = 1; b < bucketStart_.size(); ++b) bucketStart_[b] += bucketStart_[b - 1];
   entries_.resize(flat.size());
-  std::vector<int> cursor(bucketStart_.begin(), bucketStart_.end() - 1);
+  std::vector<int>& cursor = cursor_;
+  cursor.assign(bucketStart_.begin(), bucketStart_.end() - 1);
   for (const Entry& e : flat) entries_[static_cast<std::size_t>(cursor[bucketOf(e.key)]++)] = e;
 }
 

@@ -82,6 +82,11 @@ class BroadPhase {
   // bucket b holds entries_[bucketStart_[b] .. bucketStart_[b + 1]).
   std::vector<Entry> entries_;
   std::vector<int> bucketStart_;
+  // Working lists of build(), kept so that a grid built again and again
+  // stops allocating once they are big enough.
+  std::vector<CellRange> ranges_;
+  std::vector<int> cursor_;
+  std::vector<Entry> flat_;
 };
 
 }  // namespace engine

@@ -216,6 +216,7 @@ struct Scratch {
   std::vector<Rect> firstBoxes, secondBoxes;
   std::vector<int> candidates;
   std::vector<std::size_t> places;
+  BroadPhase grid;
 };
 
 class ScratchLease {
@@ -285,7 +286,7 @@ bool Collision::test(const CollisionTarget& a, const CollisionTarget& b, const N
     if (notify) notify(objA, objB);
   };
 
-  BroadPhase grid;
+  BroadPhase& grid = (*lease).grid;
   std::vector<int>& candidates = (*lease).candidates;
 
   if (!withinOne && first.size() == 1) {

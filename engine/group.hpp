@@ -180,9 +180,17 @@ class TypedGroup : public Basic {
       if (m->exists && m->alive) return m;
     return nullptr;
   }
-  // Stable sort with a comparator giving -1, 0 or 1.
+  // Stable sort with a comparator giving -1, 0 or 1. By insertion, in place:
+  // it runs every step over members that are nearly in order already, and
+  // std::stable_sort would take a buffer from the heap each time.
   void sort(const std::function<int(T*, T*)>& compare) {
-    std::stable_sort(members_.begin(), members_.end(), [&](T* a, T* b) { return compare(a, b) < 0; });
+    const auto before = [&](T* a, T* b) { return compare(a, b) < 0; };
+    for (auto it = members_.begin(); it != members_.end(); ++it) {
+      if (it == members_.begin() || !before(*it, *(it - 1))) continue;
+      // Past every member it does not go before, so equal ones keep their order.
+      const auto place = std::upper_bound(members_.begin(), it, *it, before);
+      std::rotate(place, it, it + 1);
+    }
     reindex();
   }
 

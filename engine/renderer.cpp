@@ -4,172 +4,19 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/pixel_kernels.hpp"
 #include "engine/row_workers.hpp"
 #include "engine/texture.hpp"
 
 namespace engine {
 
 namespace {
-// One pixel of a picture (bytes R, G, B, A) blended over one of the frame (B,
-// G, R, X) the way SDL's software blit does it: see-through leaves the frame as
-// it was, opaque replaces it, anything between moves each channel by
-// (picture - frame) x alpha / 256 rounded down, i.e. (frame x (256 - alpha) +
-// picture x alpha) / 256, which never leaves 16 bits.
-Uint32 blendPixel(Uint32 s, Uint32 d) {
-  const Uint32 a = s >> 24;
-  const Uint32 picture = (s & 0xFF00FF00u) | ((s >> 16) & 0xFFu) | ((s & 0xFFu) << 16);
-  if (a == 0) return d;
-  if (a == 255) return picture;
-  Uint32 out = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const Uint32 dc = (d >> shift) & 0xFF, sc = (picture >> shift) & 0xFF;
-    out |= ((dc * (256 - a) + sc * a) >> 8) << shift;
-  }
-  const Uint32 dx = d >> 24;
-  return out | ((a + ((dx * (255 - a)) >> 8)) << 24);
-}
-
-void blendRowPortable(const Uint32* in, Uint32* out, int count) {
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i byteMask = _mm_set1_epi32(0xFF);
-  const __m128i keepAG = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
-  const __m128i k256 = _mm_set1_epi16(256);
-  const __m128i k255 = _mm_set1_epi16(255);
-  // Lanes 0..2 of each pixel take the colour rule, lane 3 the frame's spare byte.
-  const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
-  for (; i + 4 <= count; i += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-    const __m128i alpha32 = _mm_srli_epi32(s, 24);
-    const __m128i isClear = _mm_cmpeq_epi32(alpha32, zero);
-    // Four see-through pixels: the frame is not even read.
-    if (_mm_movemask_epi8(isClear) == 0xFFFF) continue;
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
-    // R and B swap places: the picture in the frame's byte order, alpha on top.
-    const __m128i p =
-        _mm_or_si128(_mm_and_si128(s, keepAG), _mm_or_si128(_mm_and_si128(_mm_srli_epi32(s, 16), byteMask),
-                                                            _mm_slli_epi32(_mm_and_si128(s, byteMask), 16)));
-    const __m128i isOpaque = _mm_cmpeq_epi32(alpha32, byteMask);
-    __m128i halves[2];
-    for (int half = 0; half < 2; ++half) {
-      const __m128i pw = half ? _mm_unpackhi_epi8(p, zero) : _mm_unpacklo_epi8(p, zero);
-      const __m128i dw = half ? _mm_unpackhi_epi8(d, zero) : _mm_unpacklo_epi8(d, zero);
-      // Each pixel's alpha in all four of its lanes.
-      __m128i aw = _mm_shufflelo_epi16(pw, _MM_SHUFFLE(3, 3, 3, 3));
-      aw = _mm_shufflehi_epi16(aw, _MM_SHUFFLE(3, 3, 3, 3));
-      const __m128i colour = _mm_srli_epi16(
-          _mm_add_epi16(_mm_mullo_epi16(dw, _mm_sub_epi16(k256, aw)), _mm_mullo_epi16(pw, aw)), 8);
-      const __m128i spare =
-          _mm_add_epi16(aw, _mm_srli_epi16(_mm_mullo_epi16(dw, _mm_sub_epi16(k255, aw)), 8));
-      halves[half] = _mm_or_si128(_mm_and_si128(colourLanes, colour), _mm_andnot_si128(colourLanes, spare));
-    }
-    __m128i r = _mm_packus_epi16(halves[0], halves[1]);
-    r = _mm_or_si128(_mm_and_si128(isOpaque, p), _mm_andnot_si128(isOpaque, r));
-    r = _mm_or_si128(_mm_and_si128(isClear, d), _mm_andnot_si128(isClear, r));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), r);
-  }
-#endif
-  for (; i < count; ++i) out[i] = blendPixel(in[i], out[i]);
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#define POBI_BLEND_AVX2 1
-// Four pixels widened to 16-bit lanes (picture, frame, alpha in every lane of
-// its pixel), mixed by the colour rule, the frame's spare byte by its own.
-__attribute__((target("avx2"))) inline __m256i mixAvx2(__m256i pw, __m256i dw, __m256i aw) {
-  const __m256i colour =
-      _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(dw, _mm256_sub_epi16(_mm256_set1_epi16(256), aw)),
-                                         _mm256_mullo_epi16(pw, aw)),
-                        8);
-  const __m256i spare = _mm256_add_epi16(
-      aw, _mm256_srli_epi16(_mm256_mullo_epi16(dw, _mm256_sub_epi16(_mm256_set1_epi16(255), aw)), 8));
-  return _mm256_blendv_epi8(spare, colour, _mm256_set1_epi64x(0x0000FFFFFFFFFFFFll));
-}
-
-// The same blend eight pixels at a time, for processors that have AVX2.
-__attribute__((target("avx2"))) void blendRowAvx2(const Uint32* in, Uint32* out, int count) {
-  int i = 0;
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i byteMask = _mm256_set1_epi32(0xFF);
-  // Bytes R G B A of the picture to B G R A, the frame's order.
-  const __m256i swapRedBlue = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0,
-                                               3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
-  // From pixels widened to 16-bit lanes, each pixel's alpha into all four of its lanes.
-  const __m256i spreadAlpha = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7,
-                                               6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
-  for (; i + 8 <= count; i += 8) {
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-    const __m256i alpha32 = _mm256_srli_epi32(s, 24);
-    const __m256i isClear = _mm256_cmpeq_epi32(alpha32, zero);
-    if (_mm256_movemask_epi8(isClear) == -1) continue;
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i));
-    const __m256i p = _mm256_shuffle_epi8(s, swapRedBlue);
-    const __m256i isOpaque = _mm256_cmpeq_epi32(alpha32, byteMask);
-    const __m256i pl = _mm256_unpacklo_epi8(p, zero), ph = _mm256_unpackhi_epi8(p, zero);
-    const __m256i dl = _mm256_unpacklo_epi8(d, zero), dh = _mm256_unpackhi_epi8(d, zero);
-    const __m256i al = _mm256_shuffle_epi8(pl, spreadAlpha), ah = _mm256_shuffle_epi8(ph, spreadAlpha);
-    __m256i r = _mm256_packus_epi16(mixAvx2(pl, dl, al), mixAvx2(ph, dh, ah));
-    r = _mm256_blendv_epi8(r, p, isOpaque);
-    r = _mm256_blendv_epi8(r, d, isClear);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), r);
-  }
-  if (i < count) blendRowPortable(in + i, out + i, count - i);
-}
-#endif
-
-// Blends a row of picture pixels over a row of the frame.
-void blendRow(const Uint32* in, Uint32* out, int count) {
-#if defined(POBI_BLEND_AVX2)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) {
-    blendRowAvx2(in, out, count);
-    return;
-  }
-#endif
-  blendRowPortable(in, out, count);
-}
-
-// The stretches of each row of a picture (bytes R, G, B, A) that are not
-// wholly see-through. Short see-through gaps stay inside a stretch: skipping
-// them would cost more than blending them.
-void findVisibleRuns(const SDL_Surface* surface, Texture& texture) {
-  constexpr int SHORTEST_GAP = 16;
-  texture.visibleRuns.clear();
-  texture.runStarts.assign(1, 0);
-  for (int y = 0; y < surface->h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
-                                                      static_cast<std::ptrdiff_t>(y) * surface->pitch);
-    const auto rowBegin = texture.visibleRuns.size();
-    for (int x = 0; x < surface->w;) {
-      if ((row[x] >> 24) == 0) {
-        ++x;
-        continue;
-      }
-      int end = x + 1;
-      while (end < surface->w && (row[end] >> 24) != 0) ++end;
-      if (texture.visibleRuns.size() > rowBegin && x - texture.visibleRuns.back().end < SHORTEST_GAP)
-        texture.visibleRuns.back().end = end;
-      else
-        texture.visibleRuns.push_back({x, end});
-      x = end;
-    }
-    texture.runStarts.push_back(static_cast<int>(texture.visibleRuns.size()));
-  }
-  texture.visibleRuns.shrink_to_fit();
-}
 
 // The smallest rectangle holding every pixel of a four-byte picture with
 // alpha that is not wholly see-through (empty when there is none).
@@ -213,118 +60,27 @@ bool cropToVisible(const Texture::Area& visible, SDL_Rect& src, SDL_FRect& dst) 
   return true;
 }
 
-#if defined(__SSE2__)
-// Three parts of a and one of b, byte by byte, (3a + b) / 4 rounded up.
-inline __m128i threeToOne(__m128i a, __m128i b) {
-  return _mm_avg_epu8(_mm_avg_epu8(a, b), a);
-}
-
-// The game area at two thirds of its size (1920 x 1080 into a 1280 x 720
-// window), linearly filtered: every output pixel takes 3/4 of its nearest
-// source row and column and 1/4 of the next, as linear filtering does at this
-// scale. Far cheaper than a general stretch, and it is the default window.
-bool scaleTwoThirds(const SDL_Surface* from, const SDL_Rect& source, SDL_Surface* to, const SDL_Rect& place) {
-  if (source.w % 6 != 0 || source.h % 3 != 0 || place.w * 3 != source.w * 2 || place.h * 3 != source.h * 2)
-    return false;
-  auto sourceRow = [&](int row) {
-    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) +
-                                           static_cast<std::ptrdiff_t>(source.y + row) * from->pitch) +
-           source.x;
-  };
-  RowWorkers::shared().run(place.h, [&](int begin, int end) {
-    thread_local std::vector<Uint32> line;
-    line.resize(static_cast<std::size_t>(source.w));
-    for (int y = begin; y < end; ++y) {
-      // Output row 2k lies a quarter of the way from source row 3k to 3k + 1;
-      // row 2k + 1 three quarters of the way from 3k + 1 to 3k + 2.
-      const int k = y / 2 * 3;
-      const Uint32* nearRow = sourceRow(y % 2 ? k + 2 : k);
-      const Uint32* farRow = sourceRow(k + 1);
-      for (int x = 0; x < source.w; x += 4) {
-        const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nearRow + x));
-        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(farRow + x));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(line.data() + x), threeToOne(n, f));
-      }
-      auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) +
-                                            static_cast<std::ptrdiff_t>(place.y + y) * to->pitch) +
-                  place.x;
-      // Six source pixels s0..s5 give four: s0 s1, s2 s1, s3 s4, s5 s4 (near, far).
-      for (int x = 0, o = 0; x < source.w; x += 6, o += 4) {
-        const __m128 a = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + x)));
-        const __m128 b =
-            _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line.data() + x + 4)));
-        const __m128 threeFive = _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 3, 3));        // s3 s3 s5 s5
-        const __m128 nearest = _mm_shuffle_ps(a, threeFive, _MM_SHUFFLE(2, 0, 2, 0));  // s0 s2 s3 s5
-        const __m128 next = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1));             // s1 s1 s4 s4
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o),
-                         threeToOne(_mm_castps_si128(nearest), _mm_castps_si128(next)));
-      }
-    }
-  });
-  return true;
-}
-#endif
-
 // The game area scaled into the window with linear filtering.
 void scaleLinear(SDL_Surface* from, const SDL_Rect& source, SDL_Surface* to, const SDL_Rect& place) {
-#if defined(__SSE2__)
   if (from->format->format == to->format->format && to->format->BytesPerPixel == 4 &&
+      PixelKernels::shrinksTwoThirds(source.w, source.h, place.w, place.h) &&
       !(SDL_MUSTLOCK(to) && SDL_LockSurface(to) != 0)) {
-    const bool done = scaleTwoThirds(from, source, to, place);
+    // The default window: far cheaper than a general stretch.
+    const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) +
+                                                     static_cast<std::ptrdiff_t>(source.y) * from->pitch) +
+                     source.x;
+    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) +
+                                          static_cast<std::ptrdiff_t>(place.y) * to->pitch) +
+                place.x;
+    RowWorkers::shared().run(place.h, [&](int begin, int end) {
+      PixelKernels::shrinkTwoThirds(in, from->pitch, source.w, out, to->pitch, begin, end);
+    });
     if (SDL_MUSTLOCK(to)) SDL_UnlockSurface(to);
-    if (done) return;
+    return;
   }
-#endif
   SDL_Rect in = source, out = place;
   if (from->format->format != to->format->format || SDL_SoftStretchLinear(from, &in, to, &out) != 0)
     SDL_BlitScaled(from, &in, to, &out);
-}
-
-// One colour over a row of the frame, sixteen bytes a store.
-void fillRow(Uint32* out, int count, Uint32 value) {
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128i v = _mm_set1_epi32(static_cast<int>(value));
-  for (; i + 16 <= count; i += 16) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), v);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), v);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 12), v);
-  }
-  for (; i + 4 <= count; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
-#endif
-  for (; i < count; ++i) out[i] = value;
-}
-
-// A see-through colour over a row of the frame, as SDL's software fill blends
-// it: each channel becomes frame x (255 - alpha) / 255 + colour x alpha / 255,
-// both rounded down, and the frame's spare byte ends up 0.
-void fillRowBlended(Uint32* out, int count, Uint32 premultiplied, Uint32 inverseAlpha) {
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i inv = _mm_set1_epi16(static_cast<short>(inverseAlpha));
-  const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(premultiplied)), zero);
-  // x / 255 for every 16-bit x: the high half of x * 0x8081, shifted by 7.
-  const __m128i by255 = _mm_set1_epi16(static_cast<short>(0x8081));
-  const __m128i keepColour = _mm_set1_epi32(0x00FFFFFF);
-  for (; i + 4 <= count; i += 4) {
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
-    const __m128i lo = _mm_add_epi16(
-        _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv), by255), 7), colour);
-    const __m128i hi = _mm_add_epi16(
-        _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv), by255), 7), colour);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                     _mm_and_si128(_mm_packus_epi16(lo, hi), keepColour));
-  }
-#endif
-  for (; i < count; ++i) {
-    const Uint32 d = out[i];
-    Uint32 result = 0;
-    for (int shift = 0; shift < 24; shift += 8)
-      result |= (((d >> shift) & 0xFF) * inverseAlpha / 255 + ((premultiplied >> shift) & 0xFF)) << shift;
-    out[i] = result;
-  }
 }
 
 }  // namespace
@@ -409,6 +165,9 @@ SDL_Renderer* Renderer::createFor(SDL_Window* window, bool software, bool vsync,
 }
 
 Renderer::~Renderer() {
+  if (mirrored_) SDL_FreeSurface(mirrored_);
+  if (scaleSource_) SDL_FreeSurface(scaleSource_);
+  if (scaled_) SDL_FreeSurface(scaled_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (frame_) SDL_FreeSurface(frame_);
 }
@@ -537,8 +296,14 @@ void Renderer::drawTexture(const Texture& texture, const DrawParams& p) {
   if (p.flipY != (p.scaleY < 0)) flip |= SDL_FLIP_VERTICAL;
   const SDL_FPoint center{static_cast<float>(p.originX * sx), static_cast<float>(p.originY * sy)};
   if (p.angle == 0 && flip == SDL_FLIP_NONE) {
-    if (texture.blendsInSoftware && alphaMod == 255 && p.tint == colors::WHITE && sx == 1 && sy == 1 &&
+    // A see-through picture, neither faded nor tinted, mixed by our own loops: plain or scaled.
+    const bool ownBlend = texture.blendsInSoftware && alphaMod == 255 && p.tint == colors::WHITE;
+    if (ownBlend && sx == 1 && sy == 1 &&
         blendInSoftware(texture, src.x, src.y, src.w, src.h, dst.x, dst.y)) {
+      ++drawCalls_;
+      return;
+    }
+    if (ownBlend && (sx != 1 || sy != 1) && scaleInSoftware(texture, src, dst)) {
       ++drawCalls_;
       return;
     }
@@ -550,10 +315,81 @@ void Renderer::drawTexture(const Texture& texture, const DrawParams& p) {
       return;
     }
     SDL_RenderCopyF(renderer_, raw, &part, &placed);
-  } else {
+  } else if (p.angle != 0 || sx != 1 || sy != 1 ||
+             !mirrorInSoftware(texture, src, dst, flip, alphaMod, p.tint)) {
     SDL_RenderCopyExF(renderer_, raw, &src, &dst, p.angle, &center, static_cast<SDL_RendererFlip>(flip));
   }
   ++drawCalls_;
+}
+
+bool Renderer::mirrorInSoftware(const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, int flip,
+                                Uint8 alphaMod, Color tint) {
+  // SDL mirrors a see-through picture into a new picture of its own, in the
+  // layout of the original when the copy is the whole of it and as ARGB when
+  // it is cut out, then blends that with the picture's fade and tint. Ours
+  // mirrors into a kept picture and has SDL blend it just the same.
+  int right = 0, bottom = 0;
+  SDL_Surface* frame = softwareFrame(right, bottom);
+  Uint32 format = 0;
+  int access = 0, width = 0, height = 0;
+  SDL_BlendMode blend = SDL_BLENDMODE_INVALID;
+  if (!frame || SDL_QueryTexture(texture.raw(), &format, &access, &width, &height) != 0 ||
+      access != SDL_TEXTUREACCESS_STREAMING ||
+      (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_ABGR8888) ||
+      SDL_GetTextureBlendMode(texture.raw(), &blend) != 0 || blend != SDL_BLENDMODE_BLEND)
+    return false;
+  // Placed as SDL places it: the corner and size cut toward zero.
+  const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+  if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > width || src.y + src.h > height ||
+      w != src.w || h != src.h)
+    return false;
+  const bool whole = src.x == 0 && src.y == 0 && src.w == width && src.h == height;
+  const Uint32 mirroredFormat = whole ? format : Uint32{SDL_PIXELFORMAT_ARGB8888};
+  if (!mirrored_ || mirrored_->w != w || mirrored_->h != h || mirrored_->format->format != mirroredFormat) {
+    if (mirrored_) SDL_FreeSurface(mirrored_);
+    mirrored_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, mirroredFormat);
+    if (!mirrored_) return false;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture.raw(), nullptr, &pixels, &pitch) != 0) return false;
+  const bool swapRedBlue = format != mirroredFormat;
+  const bool mirrorX = (flip & SDL_FLIP_HORIZONTAL) != 0, mirrorY = (flip & SDL_FLIP_VERTICAL) != 0;
+  for (int y = 0; y < h; ++y) {
+    const auto* in = reinterpret_cast<const Uint32*>(
+                         static_cast<const Uint8*>(pixels) +
+                         static_cast<std::ptrdiff_t>(src.y + (mirrorY ? h - 1 - y : y)) * pitch) +
+                     src.x;
+    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(mirrored_->pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * mirrored_->pitch);
+    for (int x = 0; x < w; ++x) {
+      const Uint32 c = in[mirrorX ? w - 1 - x : x];
+      out[x] = swapRedBlue ? (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16) : c;
+    }
+  }
+  SDL_UnlockTexture(texture.raw());
+  // Everything queued so far lands first.
+  SDL_RenderFlush(renderer_);
+  SDL_SetSurfaceBlendMode(mirrored_, SDL_BLENDMODE_BLEND);
+  SDL_SetSurfaceAlphaMod(mirrored_, alphaMod);
+  SDL_SetSurfaceColorMod(mirrored_, redOf(tint), greenOf(tint), blueOf(tint));
+  // Cut to the part of the frame SDL draws into, as its blit would cut it.
+  SDL_Rect part{0, 0, w, h};
+  SDL_Rect place{static_cast<int>(dst.x), static_cast<int>(dst.y), w, h};
+  if (place.x < 0) {
+    part.x -= place.x;
+    part.w += place.x;
+    place.x = 0;
+  }
+  if (place.y < 0) {
+    part.y -= place.y;
+    part.h += place.y;
+    place.y = 0;
+  }
+  part.w = std::min(part.w, right - place.x);
+  part.h = std::min(part.h, bottom - place.y);
+  if (part.w > 0 && part.h > 0) SDL_BlitSurface(mirrored_, &part, frame, &place);
+  return true;
 }
 
 bool Renderer::copiesOneToOne() const {
@@ -591,11 +427,20 @@ bool Renderer::blendInSoftware(const Texture& texture, int srcX, int srcY, int w
     return false;
   // Everything queued so far lands first.
   SDL_RenderFlush(renderer_);
+  const bool runs = texture.runStarts.size() == static_cast<std::size_t>(surfaceHeight) + 1;
+  blendPicture(frame, right, bottom, static_cast<const Uint8*>(pixels), pitch, texture.width(),
+               texture.height(), runs ? &texture : nullptr, srcX, srcY, width, height, dstX, dstY);
+  SDL_UnlockTexture(texture.raw());
+  return true;
+}
 
+void Renderer::blendPicture(SDL_Surface* frame, int right, int bottom, const Uint8* picture, int pitch,
+                            int pictureWidth, int pictureHeight, const Texture* runsOf, int srcX, int srcY,
+                            int width, int height, float dstX, float dstY) {
   // Placed and clipped as SDL places a copy: the corner cut toward zero.
   int x0 = static_cast<int>(dstX), y0 = static_cast<int>(dstY);
-  int sx = srcX, sy = srcY, w = std::min(width, texture.width() - srcX),
-      h = std::min(height, texture.height() - srcY);
+  int sx = srcX, sy = srcY, w = std::min(width, pictureWidth - srcX),
+      h = std::min(height, pictureHeight - srcY);
   if (sx < 0 || sy < 0) w = h = 0;
   if (x0 < 0) {
     sx -= x0;
@@ -609,32 +454,67 @@ bool Renderer::blendInSoftware(const Texture& texture, int srcX, int srcY, int w
   }
   w = std::min(w, right - x0);
   h = std::min(h, bottom - y0);
-  const bool runs = texture.runStarts.size() == static_cast<std::size_t>(surfaceHeight) + 1;
-  if (w > 0 && h > 0) {
-    const auto* picture = static_cast<const Uint8*>(pixels);
-    auto* framePixels = static_cast<Uint8*>(frame->pixels);
-    const int framePitch = frame->pitch;
-    RowWorkers::shared().run(h, [&](int first, int last) {
-      for (int row = first; row < last; ++row) {
-        const auto* in =
-            reinterpret_cast<const Uint32*>(picture + static_cast<std::ptrdiff_t>(sy + row) * pitch) + sx;
-        auto* out =
-            reinterpret_cast<Uint32*>(framePixels + static_cast<std::ptrdiff_t>(y0 + row) * framePitch) + x0;
-        if (!runs) {
-          blendRow(in, out, w);
-          continue;
-        }
-        // Only the stretches that are not see-through, cut to the copied columns.
-        const auto r = static_cast<std::size_t>(sy + row);
-        for (int k = texture.runStarts[r]; k < texture.runStarts[r + 1]; ++k) {
-          const Texture::Run& run = texture.visibleRuns[static_cast<std::size_t>(k)];
-          const int begin = std::max(run.begin, sx), end = std::min(run.end, sx + w);
-          if (begin < end) blendRow(in + (begin - sx), out + (begin - sx), end - begin);
-        }
+  if (w <= 0 || h <= 0) return;
+  auto* framePixels = static_cast<Uint8*>(frame->pixels);
+  const int framePitch = frame->pitch;
+  RowWorkers::shared().run(h, [&](int first, int last) {
+    for (int row = first; row < last; ++row) {
+      const auto* in =
+          reinterpret_cast<const Uint32*>(picture + static_cast<std::ptrdiff_t>(sy + row) * pitch) + sx;
+      auto* out =
+          reinterpret_cast<Uint32*>(framePixels + static_cast<std::ptrdiff_t>(y0 + row) * framePitch) + x0;
+      if (!runsOf) {
+        PixelKernels::blendRow(in, out, w);
+        continue;
       }
-    });
+      // Only the stretches that are not see-through, cut to the copied columns.
+      const auto r = static_cast<std::size_t>(sy + row);
+      for (int k = runsOf->runStarts[r]; k < runsOf->runStarts[r + 1]; ++k) {
+        const Texture::Run& run = runsOf->visibleRuns[static_cast<std::size_t>(k)];
+        const int begin = std::max(run.begin, sx), end = std::min(run.end, sx + w);
+        if (begin < end) PixelKernels::blendRow(in + (begin - sx), out + (begin - sx), end - begin);
+      }
+    }
+  });
+}
+
+bool Renderer::scaleInSoftware(const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst) {
+  // SDL's linear scaling of a see-through picture: the source stretched into
+  // a picture of the copy's size, then that blended. Ours keeps both between
+  // frames instead of making them anew for every copy.
+  SDL_ScaleMode mode = SDL_ScaleModeNearest;
+  if (SDL_GetTextureScaleMode(texture.raw(), &mode) != 0 || mode != SDL_ScaleModeLinear) return false;
+  // The copy's corner and size, cut toward zero as SDL cuts them.
+  const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+  if (w <= 0 || h <= 0 || src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 ||
+      src.x + src.w > texture.width() || src.y + src.h > texture.height())
+    return false;
+  int right = 0, bottom = 0;
+  SDL_Surface* frame = softwareFrame(right, bottom);
+  if (!frame) return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture.raw(), nullptr, &pixels, &pitch) != 0) return false;
+  if (!scaleSource_ || scaleSource_->pixels != pixels || scaleSource_->w != texture.width() ||
+      scaleSource_->h != texture.height() || scaleSource_->pitch != pitch) {
+    if (scaleSource_) SDL_FreeSurface(scaleSource_);
+    scaleSource_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels, texture.width(), texture.height(), 32, pitch,
+                                                      SDL_PIXELFORMAT_ABGR8888);
+  }
+  if (!scaled_ || scaled_->w != w || scaled_->h != h) {
+    if (scaled_) SDL_FreeSurface(scaled_);
+    scaled_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+  }
+  SDL_Rect part = src;
+  if (!scaleSource_ || !scaled_ || SDL_SoftStretchLinear(scaleSource_, &part, scaled_, nullptr) != 0) {
+    SDL_UnlockTexture(texture.raw());
+    return false;
   }
   SDL_UnlockTexture(texture.raw());
+  // Everything queued so far lands first.
+  SDL_RenderFlush(renderer_);
+  blendPicture(frame, right, bottom, static_cast<const Uint8*>(scaled_->pixels), scaled_->pitch, w, h,
+               nullptr, 0, 0, w, h, dst.x, dst.y);
   return true;
 }
 
@@ -726,13 +606,13 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
         auto* out = reinterpret_cast<Uint32*>(framePixels + static_cast<std::ptrdiff_t>(y) * framePitch);
         const int band = bareRows_[static_cast<std::size_t>(y)];
         if (band < 0) {
-          fillRow(out, frameWidth, clearValue);
+          PixelKernels::fillRow(out, frameWidth, clearValue);
           continue;
         }
         for (int g = bareStarts_[static_cast<std::size_t>(band)];
              g < bareStarts_[static_cast<std::size_t>(band) + 1]; ++g) {
           const Span& gap = bareSpans_[static_cast<std::size_t>(g)];
-          fillRow(out + gap.begin, gap.end - gap.begin, clearValue);
+          PixelKernels::fillRow(out + gap.begin, gap.end - gap.begin, clearValue);
         }
       }
     }
@@ -843,9 +723,9 @@ bool Renderer::fillInSoftware(double x, double y, double width, double height, C
     for (int row = begin; row < end; ++row) {
       auto* out = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y0 + row) * pitch) + x0;
       if (a == 255)
-        fillRow(out, x1 - x0, premultiplied);
+        PixelKernels::fillRow(out, x1 - x0, premultiplied);
       else
-        fillRowBlended(out, x1 - x0, premultiplied, 255 - a);
+        PixelKernels::fillRowBlended(out, x1 - x0, premultiplied, 255 - a);
     }
   });
   return true;
@@ -885,7 +765,8 @@ void Renderer::settleClear() {
   const int pitch = frame->pitch, width = frame->w;
   RowWorkers::shared().run(frame->h, [&](int begin, int end) {
     for (int row = begin; row < end; ++row)
-      fillRow(reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(row) * pitch), width, value);
+      PixelKernels::fillRow(reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(row) * pitch),
+                            width, value);
   });
 }
 
@@ -959,6 +840,17 @@ std::shared_ptr<Texture> Renderer::textureFromSurface(SDL_Surface* surface, cons
     }
   }
   const bool streamed = blendable && t != nullptr;
+  if (!t && software_ && !opaqueCopy && surface->format &&
+      surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface)) {
+    // Any other see-through picture SDL still copies, but its pixels can be
+    // read too, so that its mirrored copies are made without SDL's new pictures.
+    t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, surface->w,
+                          surface->h);
+    if (t && SDL_UpdateTexture(t, nullptr, surface->pixels, surface->pitch) != 0) {
+      SDL_DestroyTexture(t);
+      t = nullptr;
+    }
+  }
   if (!t) t = SDL_CreateTextureFromSurface(renderer_, opaqueCopy ? opaqueCopy : surface);
   if (opaqueCopy) SDL_FreeSurface(opaqueCopy);
   if (!t) {
@@ -970,7 +862,8 @@ std::shared_ptr<Texture> Renderer::textureFromSurface(SDL_Surface* surface, cons
   texture->blendsInSoftware = streamed;
   if (software_ && !opaqueCopy && !streamed) texture->visibleArea = visibleAreaOf(surface);
   if (streamed && !(SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)) {
-    findVisibleRuns(surface, *texture);
+    PixelKernels::findVisibleRuns(surface->pixels, surface->pitch, surface->w, surface->h,
+                                  texture->visibleRuns, texture->runStarts);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
   return texture;

@@ -9,6 +9,8 @@
 struct SDL_Renderer;
 struct SDL_Window;
 struct SDL_Surface;
+struct SDL_Rect;
+struct SDL_FRect;
 
 namespace engine {
 
@@ -113,6 +115,19 @@ class Renderer {
   // draw is not one it handles (then SDL draws it).
   bool blendInSoftware(const Texture& texture, int srcX, int srcY, int width, int height, float dstX,
                        float dstY);
+  // The rows of a picture (ABGR8888 pixels) blended into the frame up to right and bottom,
+  // placed and clipped as SDL places a copy; by its visible runs when runsOf has them.
+  void blendPicture(SDL_Surface* frame, int right, int bottom, const unsigned char* picture, int pitch,
+                    int pictureWidth, int pictureHeight, const Texture* runsOf, int srcX, int srcY, int width,
+                    int height, float dstX, float dstY);
+  // A scaled copy of such a picture, linearly filtered, the very pixels SDL's
+  // own scaled copy leaves. False when this draw is not one it handles.
+  bool scaleInSoftware(const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst);
+  // A mirrored one-to-one copy of a see-through picture whose pixels can be
+  // read, the very pixels SDL's own mirrored copy leaves, faded and tinted
+  // too. False when this draw is not one it handles.
+  bool mirrorInSoftware(const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst, int flip,
+                        unsigned char alphaMod, Color tint);
   // Copies the tiles of an opaque sheet in the frame's own layout straight
   // into the frame. False when it cannot (then each is drawn through SDL).
   bool copyTilesInSoftware(const Texture& sheet, int tileWidth, int tileHeight,
@@ -138,6 +153,11 @@ class Renderer {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Window* window_ = nullptr;  // only with a frame of its own
   SDL_Surface* frame_ = nullptr;  // owned
+  // For scaled copies: a view of the picture last scaled and its scaled pixels, owned.
+  SDL_Surface* scaleSource_ = nullptr;
+  SDL_Surface* scaled_ = nullptr;
+  // The last mirrored copy, owned.
+  SDL_Surface* mirrored_ = nullptr;
   int logicalWidth_ = 0, logicalHeight_ = 0;
   bool software_ = false;
   double shakeX_ = 0, shakeY_ = 0;

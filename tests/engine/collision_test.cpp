@@ -370,6 +370,36 @@ TEST(BroadPhaseTest, FindsEveryOverlapThatBruteForceFinds) {
   }
 }
 
+// One grid built again and again, over lists of other sizes and spreads, as
+// the overlap tests reuse theirs: every answer is a fresh grid's.
+TEST(BroadPhaseTest, RebuiltGridAnswersAsAFreshOne) {
+  std::mt19937 rng(11);
+  const struct {
+    int count;
+    double spread;
+  } passes[] = {{300, 3000}, {40, 3e6}, {500, 2000}, {0, 1}, {3, 100}, {200, 3e6}, {120, 1500}};
+  engine::BroadPhase reused;
+  std::vector<int> got, wanted;
+  for (const auto& pass : passes) {
+    SCOPED_TRACE(testing::Message() << pass.count << " boxes over " << pass.spread);
+    std::uniform_real_distribution<double> pos(0, pass.spread), size(1, 90);
+    std::vector<Rect> boxes;
+    for (int i = 0; i < pass.count; ++i) boxes.push_back({pos(rng), pos(rng), size(rng), size(rng)});
+    if (pass.count % 2 == 0 && pass.count > 0) boxes.push_back({-50, -50, 4000, 4000});
+    reused.build(boxes);
+    engine::BroadPhase fresh;
+    fresh.build(boxes);
+    EXPECT_EQ(reused.dense(), fresh.dense());
+    for (int q = 0; q < 100; ++q) {
+      const Rect query{pos(rng), pos(rng), size(rng) * 3, size(rng)};
+      reused.query(query, got);
+      fresh.query(query, wanted);
+      ASSERT_EQ(got, wanted) << "query " << q;
+      ASSERT_EQ(reused.nearAny(query), fresh.nearAny(query)) << "query " << q;
+    }
+  }
+}
+
 // A group against one object (bombs against the map) gives each member the
 // pair it would get on its own, in order, including one pushed out of a tile.
 TEST_F(TilemapCollisionTest, GroupAgainstTheMapSeparatesEachMemberAsAlone) {

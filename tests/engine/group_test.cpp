@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/object.hpp"
@@ -102,6 +103,29 @@ TEST(GroupTest, SortByYIsStableForEqualKeys) {
   }
   group.sort([](engine::Object* a, engine::Object* b) { return a->y < b->y ? -1 : (a->y > b->y ? 1 : 0); });
   EXPECT_EQ(group.members(), (std::vector<engine::Object*>{objs[1], objs[3], objs[2], objs[0]}));
+}
+
+// Sorted again and again as members move, as characters are by their feet each
+// step: the order a stable sort gives, from any starting order.
+TEST(GroupTest, RepeatedSortsGiveTheOrderOfAStableSort) {
+  engine::TypedGroup<engine::Object> group;
+  std::uint32_t seed = 7;
+  for (int i = 0; i < 200; ++i) group.make<engine::Object>();
+  const auto byY = [](engine::Object* a, engine::Object* b) {
+    return a->y < b->y ? -1 : (a->y > b->y ? 1 : 0);
+  };
+  for (int round = 0; round < 20; ++round) {
+    // Few distinct keys, so most members tie; early rounds shuffle, later ones nudge.
+    for (engine::Object* o : group.members()) {
+      seed = seed * 1664525u + 1013904223u;
+      if (round < 5 || seed % 7 == 0) o->y = static_cast<double>((seed >> 16) % 12);
+    }
+    std::vector<engine::Object*> wanted = group.members();
+    std::stable_sort(wanted.begin(), wanted.end(),
+                     [&](engine::Object* a, engine::Object* b) { return byY(a, b) < 0; });
+    group.sort(byY);
+    ASSERT_EQ(group.members(), wanted) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ struct Place {
 };
 
 class RendererBlendTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
@@ -243,6 +243,125 @@ TEST_F(RendererBlendTest, CopiesCutToWhatShowsLeaveThePixelsOfSdlsCopy) {
   ASSERT_TRUE(clear && clear->visibleArea);
   EXPECT_EQ(clear->visibleArea->w * clear->visibleArea->h, 0);
   EXPECT_EQ(differingFromSdl(*clear, {3.5, 4.5, {0, 0, 100, 40}}), 0u);
+}
+
+// Any draw of a picture: where, which part, scaled, mirrored, faded, tinted, turned.
+struct Draw {
+  double x, y;
+  engine::Rect source;
+  double scaleX = 1, scaleY = 1;
+  int flip = SDL_FLIP_NONE;
+  double alpha = 1;
+  engine::Color tint = engine::colors::WHITE;
+  double angle = 0;
+};
+
+// Pixels that differ between SDL's own copy and ours, of any draw (linearly filtered, as the game asks for).
+std::size_t differingFromSdlCopy(RendererBlendTest& test, const engine::Texture& tex, const Draw& draw) {
+  SDL_SetTextureScaleMode(tex.raw(), SDL_ScaleModeLinear);
+  test.noiseBackground();
+  const auto background = test.frame();
+  SDL_SetTextureAlphaMod(tex.raw(), static_cast<Uint8>(draw.alpha * 255 + 0.5));
+  SDL_SetTextureColorMod(tex.raw(), engine::redOf(draw.tint), engine::greenOf(draw.tint),
+                         engine::blueOf(draw.tint));
+  const SDL_Rect src{static_cast<int>(draw.source.x), static_cast<int>(draw.source.y),
+                     static_cast<int>(draw.source.width), static_cast<int>(draw.source.height)};
+  const SDL_FRect dst{static_cast<float>(draw.x), static_cast<float>(draw.y),
+                      static_cast<float>(src.w * draw.scaleX), static_cast<float>(src.h * draw.scaleY)};
+  const SDL_FPoint corner{0, 0};
+  SDL_RenderCopyExF(test.renderer_->raw(), tex.raw(), &src, &dst, draw.angle, &corner,
+                    static_cast<SDL_RendererFlip>(draw.flip));
+  SDL_RenderFlush(test.renderer_->raw());
+  const auto wanted = test.frame();
+  // Something was drawn at all.
+  EXPECT_NE(wanted, background);
+
+  test.noiseBackground();
+  engine::Renderer::DrawParams d;
+  d.source = draw.source;
+  d.x = draw.x;
+  d.y = draw.y;
+  d.scaleX = draw.scaleX;
+  d.scaleY = draw.scaleY;
+  d.flipX = (draw.flip & SDL_FLIP_HORIZONTAL) != 0;
+  d.flipY = (draw.flip & SDL_FLIP_VERTICAL) != 0;
+  d.alpha = draw.alpha;
+  d.tint = draw.tint;
+  d.angle = draw.angle;
+  test.renderer_->drawTexture(tex, d);
+  test.renderer_->flush();
+  const auto got = test.frame();
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < got.size(); ++i) differing += got[i] != wanted[i];
+  return differing;
+}
+
+// Blocks of see-through, opaque and in-between pixels, in either layout.
+std::shared_ptr<engine::Texture> blocks(RendererBlendTest& test, Uint32 format, const char* key) {
+  return test.made(90, 70, format, {0, 0, 90, 70}, 21, key, [](int x, int y, std::uint32_t at) {
+    const int block = (x / 9 + y / 7) % 3;
+    int a = static_cast<int>(at >> 24);
+    if (block == 0) a = 0;
+    if (block == 1 && (at >> 9) % 3 == 0) a = 255;
+    return a;
+  });
+}
+
+// Scaled copies of see-through pictures are stretched and blended by our own
+// loops too: the pixels of SDL's own scaled copy, wherever it lands. Turned,
+// faded and tinted ones are left to SDL.
+TEST_F(RendererBlendTest, ScaledCopiesLeaveThePixelsOfSdlsScaledCopy) {
+  auto tex = blocks(*this, SDL_PIXELFORMAT_ABGR8888, "scaled");
+  ASSERT_TRUE(tex);
+  ASSERT_TRUE(tex->blendsInSoftware);
+  const Draw draws[] = {
+      {100.3, 80.6, {0, 0, 90, 70}, 1.5, 1.5},
+      {12, 9, {0, 0, 90, 70}, 0.75, 0.5},
+      {20, 30, {10, 5, 60, 40}, 2, 2},
+      {-60.4, -20.2, {0, 0, 90, 70}, 1.5, 1.5},
+      {330.2, 250.8, {0, 0, 90, 70}, 1.25, 1.75},
+      {5.5, 6.5, {0, 0, 90, 70}, 4.33, 3.9},
+      {60, 60, {0, 0, 90, 70}, 1.5, 1.5, SDL_FLIP_HORIZONTAL},
+      {60, 60, {0, 0, 90, 70}, 1.5, 1.5, SDL_FLIP_NONE, 0.5},
+      {60, 60, {0, 0, 90, 70}, 1.5, 1.5, SDL_FLIP_NONE, 1, 0xFFFF6480u},
+      {60, 60, {0, 0, 90, 70}, 1.5, 1.5, SDL_FLIP_NONE, 1, engine::colors::WHITE, 30},
+  };
+  for (const Draw& draw : draws) {
+    SCOPED_TRACE(testing::Message() << "at " << draw.x << ", " << draw.y << " scale " << draw.scaleX << " x "
+                                    << draw.scaleY << " flip " << draw.flip << " alpha " << draw.alpha
+                                    << " angle " << draw.angle);
+    EXPECT_EQ(differingFromSdlCopy(*this, *tex, draw), 0u);
+  }
+}
+
+// Mirrored copies go through a kept picture of our own: the pixels of SDL's
+// mirrored copy, of whole pictures and parts of them, in both layouts the
+// game's see-through pictures come in, faded and tinted, across the edges.
+TEST_F(RendererBlendTest, MirroredCopiesLeaveThePixelsOfSdlsMirroredCopy) {
+  for (const Uint32 format : {Uint32{SDL_PIXELFORMAT_ARGB8888}, Uint32{SDL_PIXELFORMAT_ABGR8888}}) {
+    auto tex = blocks(*this, format, "mirrored");
+    ASSERT_TRUE(tex);
+    const Draw draws[] = {
+        {10.5, 20.7, {0, 0, 90, 70}, 1, 1, SDL_FLIP_HORIZONTAL},
+        {10.5, 20.7, {0, 0, 90, 70}, 1, 1, SDL_FLIP_VERTICAL},
+        {-30.2, -11.6, {0, 0, 90, 70}, 1, 1, SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL},
+        {350.9, 260.3, {0, 0, 90, 70}, 1, 1, SDL_FLIP_HORIZONTAL},
+        {40, 50, {13, 7, 41, 33}, 1, 1, SDL_FLIP_HORIZONTAL},
+        {-5.5, 280.5, {13, 7, 41, 33}, 1, 1, SDL_FLIP_VERTICAL},
+        {-20.9, 3.2, {49, 37, 41, 33}, 1, 1, SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL},
+        {60, 60, {0, 0, 90, 70}, 1, 1, SDL_FLIP_HORIZONTAL, 0.5},
+        {60, 60, {13, 7, 41, 33}, 1, 1, SDL_FLIP_HORIZONTAL, 1, 0xFFFF6480u},
+        {60, 60, {0, 0, 90, 70}, 1.5, 1, SDL_FLIP_HORIZONTAL},
+        {60, 60, {0, 0, 90, 70}, 1, 1, SDL_FLIP_HORIZONTAL, 1, engine::colors::WHITE, 45},
+    };
+    for (const Draw& draw : draws) {
+      SCOPED_TRACE(testing::Message()
+                   << SDL_GetPixelFormatName(format) << " at " << draw.x << ", " << draw.y << " from "
+                   << draw.source.x << ", " << draw.source.y << " flip " << draw.flip << " alpha "
+                   << draw.alpha << " scale " << draw.scaleX << " angle " << draw.angle);
+      EXPECT_EQ(differingFromSdlCopy(*this, *tex, draw), 0u);
+    }
+  }
 }
 
 }  // namespace
