@@ -34,9 +34,14 @@ struct XServer {
   std::string display;
 };
 
-// Starts Xvfb on the first display from `firstDisplay` on that nobody holds, and waits until its socket
-// is there. pid stays 0 when no server came up.
-XServer startXvfb(int firstDisplay);
+// Starts Xvfb on the first display from `firstDisplay` on that nobody holds, with one screen of the given
+// size ("WxHxDepth"), and waits until it takes connections. With `frameFolder` the screen is also kept
+// there as an XWD file (Xvfb_screen0). pid stays 0 when no server came up.
+XServer startXvfb(int firstDisplay, const std::string& screen = "1280x720x24",
+                  const std::filesystem::path& frameFolder = {});
+
+// True once something listens on display `number`'s socket (a server that made its socket may not yet).
+bool displayAnswers(int number);
 
 // Ends the server and waits for it.
 void stopXvfb(XServer& server);
