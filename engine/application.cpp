@@ -3,6 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <pthread.h>
+#include <unistd.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -26,6 +31,19 @@ volatile std::sig_atomic_t hungUp = 0;
 bool hangupHandled = false;
 void onHangup(int) {
   hungUp = 1;
+}
+
+// SDL shows its message box from a child process of its own; that child must
+// not outlive the game with its dialog when the game is killed.
+volatile std::sig_atomic_t boxOpening = 0;
+pid_t boxParent = 0;
+void onForkChild() {
+#if defined(__linux__)
+  if (!boxOpening) return;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // The game may have gone between the fork and the line above.
+  if (getppid() != boxParent) _exit(1);
+#endif
 }
 
 // How long a named display may keep refusing before it counts as missing:
@@ -358,7 +376,11 @@ void Application::showError(const std::string& text) {
   std::fprintf(stderr, "Error: %s\n", text.c_str());
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && std::string(driver) == "dummy") return;
+  static const bool childWatched = pthread_atfork(nullptr, nullptr, onForkChild) == 0;
+  boxParent = getpid();
+  boxOpening = childWatched ? 1 : 0;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text.c_str(), nullptr);
+  boxOpening = 0;
 }
 
 }  // namespace engine

@@ -20,9 +20,11 @@ void sleepMs(int ms);
 // The whole file, or nothing when it cannot be opened.
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
-// Runs argv[0] from PATH with the given variables added to the environment; the child's id, or -1.
+// Runs argv[0] from PATH with the given variables added to the environment (an empty value unsets one),
+// its error output into `errorFile` when one is given; the child's id, or -1.
 pid_t spawn(const std::vector<std::string>& argv,
-            const std::vector<std::pair<std::string, std::string>>& env = {});
+            const std::vector<std::pair<std::string, std::string>>& env = {},
+            const std::filesystem::path& errorFile = {});
 
 // Waits for the child at most boundMs; its exit status, or -1 when it was killed by a signal or had to
 // be killed here.
