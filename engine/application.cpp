@@ -90,6 +90,8 @@ Application::Application() {
     SDL_Delay(wait);
     wait *= 2;
   }
+  // SDL's own handler for a lost display ends through exit(), back into SDL.
+  NativeWindow::endOnDisplayLoss();
   // Left alone when the game was started to outlive its terminal (nohup).
   struct sigaction previous {};
   if (sigaction(SIGHUP, nullptr, &previous) == 0 && previous.sa_handler == SIG_DFL) {
@@ -174,7 +176,7 @@ void Application::createWindow(const WindowAttributes& a) {
   const int y = a.y ? *a.y : SDL_WINDOWPOS_UNDEFINED;
   window_ = SDL_CreateWindow(a.title.c_str(), x, y, w, h, flags);
   if (!window_) throw std::runtime_error(std::string("Could not open the window: ") + SDL_GetError());
-  // SDL's own handler for a lost display ends through exit(), back into SDL.
+  // Again, in case opening the window set SDL's own.
   NativeWindow::endOnDisplayLoss();
 
   // Smooth scaling of the game area into the window.
