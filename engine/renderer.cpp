@@ -447,6 +447,11 @@ void Renderer::applyLetterbox() {
   int x = 0, y = 0, w = 0, h = 0;
   float scale = 1;
   letterbox(outputWidth_, outputHeight_, x, y, w, h, scale);
+  // OpenGL counts rows up from the bottom of the height SDL holds, not of the real drawable.
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+      std::string(info.name).rfind("opengl", 0) == 0)
+    y += sdlHeight - outputHeight_;
   // The viewport is given in window pixels, so before the scale.
   SDL_RenderSetScale(renderer_, 1, 1);
   const SDL_Rect viewport{x, y, w, h};

@@ -113,16 +113,32 @@ class FullScreenTest : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  void start(const std::vector<std::string>& args) {
+  // `renderer` names SDL's render driver; empty: the game's own choice.
+  void start(const std::vector<std::string>& args, const std::string& renderer = "") {
     std::vector<std::string> argv = {std::string(POBI_GAME_DIR) + "/ThumpPobi"};
     argv.insert(argv.end(), args.begin(), args.end());
     game_ = spawn(argv, {{"DISPLAY", x_.display},
                          {"SDL_VIDEODRIVER", "x11"},
                          {"SDL_AUDIODRIVER", "dummy"},
+                         {"SDL_RENDER_DRIVER", renderer},
                          {"POBI_SEED", "7"},
                          {"XDG_DATA_HOME", dir_.string()},
                          {"ASAN_OPTIONS", "detect_leaks=0"}});
     ASSERT_GT(game_, 0);
+  }
+
+  // Started full screen: the whole title, and Menu and Continue each hit.
+  void checkStartedFullScreen() {
+    ASSERT_TRUE(waitForScreen(showsWholeTitle)) << "the title was never shown whole";
+    click(MENU);
+    ASSERT_TRUE(waitForScreen(showsPaused)) << "Menu did not open the pause overlay";
+    pointAt(CONTINUE);
+    if (HasFatalFailure()) return;
+    click(CONTINUE);
+    ASSERT_TRUE(waitForScreen(showsWholeTitle)) << "Continue did not close the pause overlay";
+    kill(game_, SIGTERM);
+    EXPECT_EQ(waitExit(game_), 0);
+    game_ = 0;
   }
 
   std::string xdotool(const std::string& args) const {
@@ -267,16 +283,14 @@ TEST_F(FullScreenTest, SwitchingOnAndOffKeepsTheWholePictureAndTheClicks) {
 
 TEST_F(FullScreenTest, StartingFullScreenShowsTheWholePictureAndTakesClicks) {
   start({"--window-fullscreen=true"});
-  ASSERT_TRUE(waitForScreen(showsWholeTitle)) << "the title was never shown whole";
-  click(MENU);
-  ASSERT_TRUE(waitForScreen(showsPaused)) << "Menu did not open the pause overlay";
-  pointAt(CONTINUE);
-  if (HasFatalFailure()) return;
-  click(CONTINUE);
-  ASSERT_TRUE(waitForScreen(showsWholeTitle)) << "Continue did not close the pause overlay";
-  kill(game_, SIGTERM);
-  EXPECT_EQ(waitExit(game_), 0);
-  game_ = 0;
+  checkStartedFullScreen();
+}
+
+// Drawn straight to the window through OpenGL (where the server offers it), whose rows count up from
+// the bottom of the size SDL holds.
+TEST_F(FullScreenTest, StartingFullScreenThroughOpenGlShowsTheWholePictureAndTakesClicks) {
+  start({"--window-fullscreen=true"}, "opengl");
+  checkStartedFullScreen();
 }
 
 }  // namespace
