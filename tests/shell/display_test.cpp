@@ -221,7 +221,8 @@ TEST_F(DisplayTest, ADisplayThatAnswersLateIsWaitedFor) {
   while (fs::exists(socketPath(late)) || fs::exists("/tmp/.X" + std::to_string(late) + "-lock")) ++late;
   LateDisplay display(late);
   // The driver is the game's own choice, as on a desktop.
-  start(":" + std::to_string(late), {{"SDL_VIDEODRIVER", ""}, {"SDL_AUDIODRIVER", "dummy"}});
+  start(":" + std::to_string(late),
+        {{"SDL_VIDEODRIVER", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_AUDIODRIVER", "dummy"}});
   ASSERT_TRUE(waitFor([this] { return errors().find("does not answer yet") != std::string::npos; }))
       << "the program did not wait for the display: " << errors();
   ASSERT_TRUE(display.start(std::stoi(x_.display.substr(1))));
