@@ -3,6 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <pthread.h>
+#include <unistd.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -12,6 +17,7 @@
 
 #include "engine/assets.hpp"
 #include "engine/input.hpp"
+#include "engine/native_window.hpp"
 #include "engine/renderer.hpp"
 #include "engine/sound_system.hpp"
 
@@ -19,22 +25,83 @@ namespace engine {
 
 namespace {
 Application* current = nullptr;
+
+// A closed terminal (SIGHUP) ends the game the way a close request does.
+volatile std::sig_atomic_t hungUp = 0;
+bool hangupHandled = false;
+void onHangup(int) {
+  hungUp = 1;
 }
+
+// SDL shows its message box from a child process of its own; that child must
+// not outlive the game with its dialog when the game is killed.
+volatile std::sig_atomic_t boxOpening = 0;
+pid_t boxParent = 0;
+void onForkChild() {
+#if defined(__linux__)
+  if (!boxOpening) return;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // The game may have gone between the fork and the line above.
+  if (getppid() != boxParent) _exit(1);
+#endif
+}
+
+// How long a named display may keep refusing before it counts as missing:
+// a server that is just starting, or a busy one, answers a moment later.
+constexpr int DISPLAY_TRIES = 7;
+constexpr Uint32 FIRST_DISPLAY_WAIT_MS = 25;
+
+// The display the session names, or null when it names none.
+const char* namedDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return value;
+  }
+  return nullptr;
+}
+
+// Without a display SDL falls back to drawing off screen, and the game would run unseen until killed.
+// Those drivers are only for whoever asks for them by name (the tests do).
+bool fellBackOffScreen() {
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return (driver == "offscreen" || driver == "dummy") && !(asked && *asked);
+}
+}  // namespace
 
 Application::Application() {
   // A file-size limit (ulimit -f) must fail a write, not end the game with its progress.
   std::signal(SIGXFSZ, SIG_IGN);
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK |
-               SDL_INIT_TIMER) != 0)
-    throw std::runtime_error(std::string("Could not start SDL: ") + SDL_GetError());
-  // Without a display SDL falls back to drawing off screen, and the game would run unseen until killed.
-  // Those drivers are only for whoever asks for them by name (the tests do).
-  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
+  Uint32 wait = FIRST_DISPLAY_WAIT_MS;
+  for (int attempt = 1;; ++attempt) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK |
+                 SDL_INIT_TIMER) != 0)
+      throw std::runtime_error(std::string("Could not start SDL: ") + SDL_GetError());
+    if (!fellBackOffScreen()) break;
     SDL_Quit();
-    throw std::runtime_error("No display found: Thump Pobi needs a desktop session to open its window.");
+    const char* display = namedDisplay();
+    if (!display)
+      throw std::runtime_error("No display found: Thump Pobi needs a desktop session to open its window.");
+    if (attempt >= DISPLAY_TRIES)
+      throw std::runtime_error(
+          std::string("No display found: ") + display +
+          " does not answer, and Thump Pobi needs a desktop session to open its window.");
+    std::fprintf(stderr, "The display %s does not answer yet; trying again.\n", display);
+    SDL_Delay(wait);
+    wait *= 2;
   }
+  // SDL's own handler for a lost display ends through exit(), back into SDL.
+  NativeWindow::endOnDisplayLoss();
+  // Left alone when the game was started to outlive its terminal (nohup).
+  struct sigaction previous {};
+  if (sigaction(SIGHUP, nullptr, &previous) == 0 && previous.sa_handler == SIG_DFL) {
+    struct sigaction hangup {};
+    hangup.sa_handler = onHangup;
+    sigemptyset(&hangup.sa_mask);
+    hangup.sa_flags = SA_RESTART;
+    hangupHandled = sigaction(SIGHUP, &hangup, nullptr) == 0;
+  }
+  hungUp = 0;
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   TTF_Init();
   input_ = std::make_unique<Input>();
@@ -51,6 +118,10 @@ Application::~Application() {
   TTF_Quit();
   IMG_Quit();
   SDL_Quit();
+  if (hangupHandled) {
+    std::signal(SIGHUP, SIG_DFL);
+    hangupHandled = false;
+  }
   if (current == this) current = nullptr;
 }
 
@@ -105,6 +176,8 @@ void Application::createWindow(const WindowAttributes& a) {
   const int y = a.y ? *a.y : SDL_WINDOWPOS_UNDEFINED;
   window_ = SDL_CreateWindow(a.title.c_str(), x, y, w, h, flags);
   if (!window_) throw std::runtime_error(std::string("Could not open the window: ") + SDL_GetError());
+  // Again, in case opening the window set SDL's own.
+  NativeWindow::endOnDisplayLoss();
 
   // Smooth scaling of the game area into the window.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -123,6 +196,13 @@ void Application::createWindow(const WindowAttributes& a) {
   if (SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) software_ = true;
   int ww = 0, wh = 0;
   SDL_GetRendererOutputSize(r, &ww, &wh);
+  // The size asked for (a full screen) may not be the one the window got.
+  int realW = 0, realH = 0;
+  NativeWindow::drawableSize(window_, realW, realH);
+  if (realW > 0 && realH > 0) {
+    ww = realW;
+    wh = realH;
+  }
   if (software_ && (ww != Renderer::GAME_AREA_WIDTH || wh != Renderer::GAME_AREA_HEIGHT)) {
     // A window of another size: the game area is drawn at its own size into a
     // frame of its own and scaled into the window once per frame, which costs
@@ -136,6 +216,7 @@ void Application::createWindow(const WindowAttributes& a) {
   }
   if (!renderer_) renderer_ = std::make_unique<Renderer>(r);
   renderer_->setViewSize(ww, wh);
+  refreshDrawableSize();
   sound_->init(applicationDirectory());
   assets_ = std::make_unique<Assets>(applicationDirectory(), renderer_.get(), sound_.get());
 }
@@ -145,8 +226,15 @@ void Application::setLogicalSize(int width, int height) {
 }
 
 void Application::windowSize(int& width, int& height) const {
-  width = height = 0;
-  if (window_) SDL_GetWindowSize(window_, &width, &height);
+  width = drawableWidth_;
+  height = drawableHeight_;
+  if ((width <= 0 || height <= 0) && window_) SDL_GetWindowSize(window_, &width, &height);
+}
+
+void Application::refreshDrawableSize() {
+  if (!window_) return;
+  NativeWindow::drawableSize(window_, drawableWidth_, drawableHeight_);
+  if (renderer_) renderer_->setOutputSize(drawableWidth_, drawableHeight_);
 }
 
 bool Application::fullscreen() const {
@@ -154,7 +242,12 @@ bool Application::fullscreen() const {
 }
 
 void Application::setFullscreen(bool on) {
-  if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!window_) return;
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // The window system may grant the change later, or never, and SDL's size
+  // then is only what it asked for: the real size is watched for a while.
+  refreshDrawableSize();
+  sizeWatchFrames_ = SIZE_WATCH_FRAMES;
 }
 
 void Application::setCursorVisible(bool visible) {
@@ -162,6 +255,11 @@ void Application::setCursorVisible(bool visible) {
 }
 
 bool Application::pumpEvents() {
+  if (hungUp) quit_ = true;
+  if (sizeWatchFrames_ > 0) {
+    --sizeWatchFrames_;
+    refreshDrawableSize();
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -172,12 +270,29 @@ bool Application::pumpEvents() {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_MOVED:
+          case SDL_WINDOWEVENT_RESIZED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            refreshDrawableSize();
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_DISPLAYEVENT:
+        refreshDrawableSize();
         break;
       case SDL_MOUSEMOTION:
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        // SDL maps these to game-area pixels only for a renderer on the window.
-        if (renderer_ && renderer_->drawsOffscreen() && window_) {
+        // SDL maps these to game-area pixels only with its own letterbox.
+        if (renderer_ && renderer_->mapsWindowPositions() && window_) {
           const bool motion = e.type == SDL_MOUSEMOTION;
           if ((motion ? e.motion.windowID : e.button.windowID) == SDL_GetWindowID(window_))
             renderer_->windowToGameArea(motion ? e.motion.x : e.button.x, motion ? e.motion.y : e.button.y);
@@ -263,7 +378,11 @@ void Application::showError(const std::string& text) {
   std::fprintf(stderr, "Error: %s\n", text.c_str());
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && std::string(driver) == "dummy") return;
+  static const bool childWatched = pthread_atfork(nullptr, nullptr, onForkChild) == 0;
+  boxParent = getpid();
+  boxOpening = childWatched ? 1 : 0;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text.c_str(), nullptr);
+  boxOpening = 0;
 }
 
 }  // namespace engine

@@ -44,6 +44,7 @@ class Application {
 
   // Game-area size drawn into the window, letterboxed.
   void setLogicalSize(int width, int height);
+  // The window's drawable size as the window system last gave it.
   void windowSize(int& width, int& height) const;
   bool fullscreen() const;
   void setFullscreen(bool on);
@@ -98,6 +99,13 @@ class Application {
   bool quit_ = false;
   bool software_ = false;
   bool exited_ = false;
+  // Frames after a full-screen change in which the real size is asked for again.
+  static constexpr int SIZE_WATCH_FRAMES = 120;
+  int sizeWatchFrames_ = 0;
+  int drawableWidth_ = 0;
+  int drawableHeight_ = 0;
+  // Takes the window's real size and rebuilds the letterbox and mouse mapping on it.
+  void refreshDrawableSize();
 };
 
 }  // namespace engine

@@ -179,7 +179,43 @@ void Renderer::setLogicalSize(int width, int height) {
     logicalHeight_ = std::clamp(height, 0, frame_->h);
     return;
   }
-  if (renderer_) SDL_RenderSetLogicalSize(renderer_, width, height);
+  logicalWidth_ = std::max(width, 0);
+  logicalHeight_ = std::max(height, 0);
+  applyLetterbox();
+}
+
+void Renderer::setOutputSize(int width, int height) {
+  outputWidth_ = std::max(width, 0);
+  outputHeight_ = std::max(height, 0);
+  applyLetterbox();
+}
+
+void Renderer::applyLetterbox() {
+  if (frame_ || !renderer_) return;
+  int sdlWidth = 0, sdlHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &sdlWidth, &sdlHeight);
+  const bool wasOwn = ownLetterbox_;
+  ownLetterbox_ = logicalWidth_ > 0 && logicalHeight_ > 0 && outputWidth_ > 0 && outputHeight_ > 0 &&
+                  (outputWidth_ != sdlWidth || outputHeight_ != sdlHeight);
+  if (!ownLetterbox_) {
+    if (wasOwn || (logicalWidth_ > 0 && logicalHeight_ > 0))
+      SDL_RenderSetLogicalSize(renderer_, logicalWidth_, logicalHeight_);
+    return;
+  }
+  SDL_RenderSetLogicalSize(renderer_, 0, 0);
+  int x = 0, y = 0, w = 0, h = 0;
+  float scale = 1;
+  letterbox(outputWidth_, outputHeight_, x, y, w, h, scale);
+  // OpenGL counts rows up from the bottom of the height SDL holds, not of the real drawable.
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+      std::string(info.name).rfind("opengl", 0) == 0)
+    y += sdlHeight - outputHeight_;
+  // The viewport is given in window pixels, so before the scale.
+  SDL_RenderSetScale(renderer_, 1, 1);
+  const SDL_Rect viewport{x, y, w, h};
+  SDL_RenderSetViewport(renderer_, &viewport);
+  SDL_RenderSetScale(renderer_, scale, scale);
 }
 
 void Renderer::letterbox(int windowWidth, int windowHeight, int& x, int& y, int& w, int& h,
@@ -205,9 +241,9 @@ void Renderer::letterbox(int windowWidth, int windowHeight, int& x, int& y, int&
 }
 
 void Renderer::windowToGameArea(int& x, int& y) const {
-  if (!frame_ || !window_ || logicalWidth_ <= 0 || logicalHeight_ <= 0) return;
-  int ww = 0, wh = 0;
-  SDL_GetWindowSize(window_, &ww, &wh);
+  if (!mapsWindowPositions() || logicalWidth_ <= 0 || logicalHeight_ <= 0) return;
+  int ww = outputWidth_, wh = outputHeight_;
+  if ((ww <= 0 || wh <= 0) && window_) SDL_GetWindowSize(window_, &ww, &wh);
   if (ww <= 0 || wh <= 0) return;
   int bx = 0, by = 0, bw = 0, bh = 0;
   float scale = 1;
@@ -221,20 +257,24 @@ SDL_Surface* Renderer::composeWindow() {
   SDL_Surface* window = window_ ? SDL_GetWindowSurface(window_) : nullptr;
   if (!window || !frame_) return nullptr;
   SDL_RenderFlush(renderer_);
+  // Only the part of the surface the window really has is seen: SDL sizes the
+  // surface as it asked, which may be more than was granted.
+  const int outW = outputWidth_ > 0 ? std::min(window->w, outputWidth_) : window->w;
+  const int outH = outputHeight_ > 0 ? std::min(window->h, outputHeight_) : window->h;
   if (logicalWidth_ <= 0 || logicalHeight_ <= 0) {
     // No game area yet (the loading screen): drawn in window pixels, shown as it is.
-    SDL_Rect part{0, 0, std::min(window->w, frame_->w), std::min(window->h, frame_->h)};
+    SDL_Rect part{0, 0, std::min(outW, frame_->w), std::min(outH, frame_->h)};
     SDL_BlitSurface(frame_, &part, window, nullptr);
     return window;
   }
   int bx = 0, by = 0, bw = 0, bh = 0;
   float scale = 1;
-  letterbox(window->w, window->h, bx, by, bw, bh, scale);
+  letterbox(outW, outH, bx, by, bw, bh, scale);
   const Uint32 black = SDL_MapRGB(window->format, 0, 0, 0);
-  const SDL_Rect bars[] = {{0, 0, window->w, by},
-                           {0, by + bh, window->w, window->h - by - bh},
+  const SDL_Rect bars[] = {{0, 0, outW, by},
+                           {0, by + bh, outW, outH - by - bh},
                            {0, by, bx, bh},
-                           {bx + bw, by, window->w - bx - bw, bh}};
+                           {bx + bw, by, outW - bx - bw, bh}};
   for (const SDL_Rect& bar : bars)
     if (bar.w > 0 && bar.h > 0) SDL_FillRect(window, &bar, black);
   SDL_Rect source{0, 0, logicalWidth_, logicalHeight_};

@@ -73,9 +73,14 @@ class Renderer {
   void present();
   // Game-area size drawn into the window, letterboxed.
   void setLogicalSize(int width, int height);
-  // True when drawing goes into a frame of its own: the window's mouse positions
-  // are then mapped to game-area pixels by windowToGameArea, not by SDL.
+  // The window's drawable size as the window system has it (0: as SDL has it).
+  // SDL may still hold a size that was asked for and never granted.
+  void setOutputSize(int width, int height);
+  // True when drawing goes into a frame of its own.
   bool drawsOffscreen() const { return frame_ != nullptr; }
+  // True when the window's mouse positions are mapped to game-area pixels by
+  // windowToGameArea: SDL maps them only with its own letterbox.
+  bool mapsWindowPositions() const { return frame_ != nullptr || ownLetterbox_; }
   void windowToGameArea(int& x, int& y) const;
 
   // Offsets every draw (camera shake).
@@ -149,6 +154,9 @@ class Renderer {
   void letterbox(int windowWidth, int windowHeight, int& x, int& y, int& w, int& h, float& scale) const;
   // The frame, scaled and letterboxed, into the window's own surface.
   SDL_Surface* composeWindow();
+  // Drawing straight to the window: SDL's letterbox while SDL's size is the
+  // real one, else our own viewport and scale for the real size.
+  void applyLetterbox();
 
   SDL_Renderer* renderer_ = nullptr;
   SDL_Window* window_ = nullptr;  // only with a frame of its own
@@ -159,6 +167,8 @@ class Renderer {
   // The last mirrored copy, owned.
   SDL_Surface* mirrored_ = nullptr;
   int logicalWidth_ = 0, logicalHeight_ = 0;
+  int outputWidth_ = 0, outputHeight_ = 0;
+  bool ownLetterbox_ = false;
   bool software_ = false;
   double shakeX_ = 0, shakeY_ = 0;
   int viewWidth_ = GAME_AREA_WIDTH, viewHeight_ = GAME_AREA_HEIGHT;

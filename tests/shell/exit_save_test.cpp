@@ -155,9 +155,12 @@ TEST_P(ExitSaveTest, QuitRequestWritesEveryOpenedSlot) {
   EXPECT_EQ(readFile(legacy), "oy7:slotOneoy4:dicei12gg");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ExitSaveTest, ::testing::Values(SIGTERM, SIGINT),
+// SIGHUP: the terminal that started the game was closed.
+INSTANTIATE_TEST_SUITE_P(Signals, ExitSaveTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return info.param == SIGTERM ? std::string("Term") : std::string("Int");
+                           return info.param == SIGTERM  ? std::string("Term")
+                                  : info.param == SIGINT ? std::string("Int")
+                                                         : std::string("Hup");
                          });
 
 struct DiskFault {

@@ -20,9 +20,11 @@ void sleepMs(int ms);
 // The whole file, or nothing when it cannot be opened.
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
-// Runs argv[0] from PATH with the given variables added to the environment; the child's id, or -1.
+// Runs argv[0] from PATH with the given variables added to the environment (an empty value unsets one),
+// its error output into `errorFile` when one is given; the child's id, or -1.
 pid_t spawn(const std::vector<std::string>& argv,
-            const std::vector<std::pair<std::string, std::string>>& env = {});
+            const std::vector<std::pair<std::string, std::string>>& env = {},
+            const std::filesystem::path& errorFile = {});
 
 // Waits for the child at most boundMs; its exit status, or -1 when it was killed by a signal or had to
 // be killed here.
@@ -34,9 +36,14 @@ struct XServer {
   std::string display;
 };
 
-// Starts Xvfb on the first display from `firstDisplay` on that nobody holds, and waits until its socket
-// is there. pid stays 0 when no server came up.
-XServer startXvfb(int firstDisplay);
+// Starts Xvfb on the first display from `firstDisplay` on that nobody holds, with one screen of the given
+// size ("WxHxDepth"), and waits until it takes connections. With `frameFolder` the screen is also kept
+// there as an XWD file (Xvfb_screen0). pid stays 0 when no server came up.
+XServer startXvfb(int firstDisplay, const std::string& screen = "1280x720x24",
+                  const std::filesystem::path& frameFolder = {});
+
+// True once something listens on display `number`'s socket (a server that made its socket may not yet).
+bool displayAnswers(int number);
 
 // Ends the server and waits for it.
 void stopXvfb(XServer& server);

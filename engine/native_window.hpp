@@ -1,0 +1,19 @@
+#pragma once
+
+struct SDL_Window;
+
+namespace engine {
+
+// What only the window system itself can tell: SDL reports the size it asked
+// for, which a window manager (or the lack of one) may never grant.
+class NativeWindow {
+ public:
+  // The window's drawable size in pixels as the window system has it now.
+  static void drawableSize(SDL_Window* window, int& width, int& height);
+
+  // Once the display connection is lost nothing can be drawn or closed
+  // cleanly: the process ends at once, leaving the saves as last written.
+  static void endOnDisplayLoss();
+};
+
+}  // namespace engine

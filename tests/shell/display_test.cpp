@@ -1,0 +1,275 @@
+// The real program against an X server that answers late, one that goes away under it, and an error box
+// left open when the program is killed.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "support/process.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using process::BOUND_MS;
+using process::readFile;
+using process::sleepMs;
+using process::spawn;
+using process::waitExit;
+
+std::string socketPath(int display) {
+  return "/tmp/.X11-unix/X" + std::to_string(display);
+}
+
+int connectTo(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A display that comes up only when asked to: from start() on it listens on its own socket and passes
+// every connection on to a running server's.
+class LateDisplay {
+ public:
+  explicit LateDisplay(int number) : number_(number) {}
+  ~LateDisplay() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (listener_ >= 0) {
+      close(listener_);
+      unlink(socketPath(number_).c_str());
+    }
+  }
+  LateDisplay(const LateDisplay&) = delete;
+  LateDisplay& operator=(const LateDisplay&) = delete;
+
+  bool start(int serverNumber) {
+    listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener_ < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = socketPath(number_);
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    if (bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, 16) != 0)
+      return false;
+    thread_ = std::thread([this, server = socketPath(serverNumber)] { relay(server); });
+    return true;
+  }
+
+ private:
+  void relay(const std::string& server) {
+    std::vector<std::pair<int, int>> pairs;
+    while (!stop_) {
+      std::vector<pollfd> fds = {{listener_, POLLIN, 0}};
+      for (auto [a, b] : pairs) {
+        fds.push_back({a, POLLIN, 0});
+        fds.push_back({b, POLLIN, 0});
+      }
+      if (poll(fds.data(), fds.size(), 50) <= 0) continue;
+      if (fds[0].revents & POLLIN) {
+        const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        const int upstream = client >= 0 ? connectTo(server) : -1;
+        if (upstream >= 0) {
+          pairs.emplace_back(client, upstream);
+        } else if (client >= 0) {
+          close(client);
+        }
+      }
+      std::vector<std::pair<int, int>> open;
+      for (std::size_t i = 0; i < (fds.size() - 1) / 2; ++i) {
+        const auto [a, b] = pairs[i];
+        bool alive = true;
+        for (int side = 0; side < 2 && alive; ++side) {
+          if (!(fds[1 + 2 * i + side].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+          const int from = side == 0 ? a : b, to = side == 0 ? b : a;
+          char buffer[65536];
+          const ssize_t n = read(from, buffer, sizeof buffer);
+          alive = n > 0;
+          for (ssize_t sent = 0; alive && sent < n;) {
+            const ssize_t w = write(to, buffer + sent, n - sent);
+            alive = w > 0;
+            sent += w > 0 ? w : 0;
+          }
+        }
+        if (alive) {
+          open.emplace_back(a, b);
+        } else {
+          close(a);
+          close(b);
+        }
+      }
+      for (std::size_t i = (fds.size() - 1) / 2; i < pairs.size(); ++i) open.push_back(pairs[i]);
+      pairs = std::move(open);
+    }
+    for (auto [a, b] : pairs) {
+      close(a);
+      close(b);
+    }
+  }
+
+  int number_;
+  int listener_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// The children of a process now.
+std::vector<pid_t> childrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const auto stat = readFile(entry.path() / "stat");
+    if (!stat) continue;
+    const auto close = stat->rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    int ppid = 0;
+    if (std::sscanf(stat->c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent)
+      children.push_back(std::stoi(name));
+  }
+  return children;
+}
+
+// True while the process runs (a zombie has ended).
+bool running(pid_t pid) {
+  const auto stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+  if (!stat) return false;
+  const auto close = stat->rfind(')');
+  return close != std::string::npos && close + 2 < stat->size() && (*stat)[close + 2] != 'Z';
+}
+
+class DisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+    dir_ = fs::temp_directory_path() / ("pobi-display-" + std::to_string(getpid()));
+    fs::create_directories(dir_ / "Quenby");
+    x_ = process::startXvfb(300 + getpid() % 400);
+    ASSERT_GT(x_.pid, 0);
+  }
+  void TearDown() override {
+    for (pid_t pid : {game_, left_}) {
+      if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+    process::stopXvfb(x_);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  void start(const std::string& display, std::vector<std::pair<std::string, std::string>> env) {
+    env.insert(env.end(), {{"DISPLAY", display},
+                           {"XDG_DATA_HOME", dir_.string()},
+                           {"POBI_SCREENSHOT", (dir_ / "shot.png").string()},
+                           {"ASAN_OPTIONS", "detect_leaks=0"}});
+    game_ = spawn({std::string(POBI_GAME_DIR) + "/ThumpPobi"}, env, dir_ / "stderr.txt");
+    ASSERT_GT(game_, 0);
+  }
+
+  // Waits within the bound until `ready` holds; false when the program ended or the bound ran out first.
+  bool waitFor(const std::function<bool()>& ready) {
+    for (int waited = 0; waited < BOUND_MS; waited += 20) {
+      if (ready()) return true;
+      int status = 0;
+      if (waitpid(game_, &status, WNOHANG) == game_) {
+        game_ = 0;
+        return ready();
+      }
+      sleepMs(20);
+    }
+    return false;
+  }
+
+  bool drawn() const { return fs::exists(dir_ / "shot.png") && fs::file_size(dir_ / "shot.png") > 0; }
+  std::string errors() const { return readFile(dir_ / "stderr.txt").value_or(""); }
+
+  fs::path dir_;
+  process::XServer x_;
+  pid_t game_ = 0;
+  pid_t left_ = 0;
+};
+
+TEST_F(DisplayTest, ADisplayThatAnswersLateIsWaitedFor) {
+  // A display nobody serves yet, as a server under load that has not started listening.
+  int late = 700 + getpid() % 200;
+  while (fs::exists(socketPath(late)) || fs::exists("/tmp/.X" + std::to_string(late) + "-lock")) ++late;
+  LateDisplay display(late);
+  // The driver is the game's own choice, as on a desktop.
+  start(":" + std::to_string(late),
+        {{"SDL_VIDEODRIVER", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_AUDIODRIVER", "dummy"}});
+  ASSERT_TRUE(waitFor([this] { return errors().find("does not answer yet") != std::string::npos; }))
+      << "the program did not wait for the display: " << errors();
+  ASSERT_TRUE(display.start(std::stoi(x_.display.substr(1))));
+  ASSERT_TRUE(waitFor([this] { return drawn(); })) << "no frame was drawn: " << errors();
+  EXPECT_EQ(errors().find("No display found"), std::string::npos) << errors();
+  kill(game_, SIGTERM);
+  EXPECT_EQ(waitExit(game_), 0);
+  game_ = 0;
+}
+
+TEST_F(DisplayTest, ALostDisplayEndsTheProgramAtOnceWithTheSaveAsLastWritten) {
+  // The start merges the older slot into the game's file; an exit write would turn "d12" into "i12".
+  const fs::path legacy = dir_ / "Quenby" / "legacy.sol";
+  const fs::path game = dir_ / "Quenby" / "ThumpPobi.sol";
+  std::ofstream(legacy, std::ios::binary) << "oy7:slotOneoy4:diced12gg";
+  // A real audio driver keeps a thread of its own running, as on a desktop.
+  start(x_.display, {{"SDL_VIDEODRIVER", "x11"},
+                     {"SDL_AUDIODRIVER", "disk"},
+                     {"SDL_DISKAUDIOFILE", (dir_ / "audio.raw").string()}});
+  ASSERT_TRUE(waitFor([&] { return drawn() && fs::exists(game); })) << "no frame was drawn: " << errors();
+  process::stopXvfb(x_);
+  const int code = waitExit(game_);
+  game_ = 0;
+  EXPECT_EQ(code, 1) << "the program did not end by itself: " << errors();
+  EXPECT_NE(errors().find("display connection was lost"), std::string::npos) << errors();
+  EXPECT_EQ(readFile(legacy), "oy7:slotOneoy4:diced12gg");
+  EXPECT_EQ(readFile(game), "oy7:slotOneoy4:dicei12gg");
+}
+
+TEST_F(DisplayTest, AKilledProgramLeavesNoErrorBoxBehind) {
+  start(x_.display, {{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}, {"POBI_FAIL_AT_STEP", "20"}});
+  std::vector<pid_t> box;
+  ASSERT_TRUE(waitFor([&] {
+    box = childrenOf(game_);
+    return !box.empty() && errors().find("Error: failure injected") != std::string::npos;
+  })) << "the error box was never opened: "
+      << errors();
+  left_ = box.front();
+  kill(game_, SIGKILL);
+  waitpid(game_, nullptr, 0);
+  game_ = 0;
+  bool gone = false;
+  for (int waited = 0; waited < BOUND_MS && !gone; waited += 20) {
+    gone = !running(left_);
+    if (!gone) sleepMs(20);
+  }
+  EXPECT_TRUE(gone) << "the error box's process outlived the program";
+}
+
+}  // namespace
