@@ -614,7 +614,7 @@ bool Renderer::blendInSoftware(const Texture& texture, int srcX, int srcY, int w
     const auto* picture = static_cast<const Uint8*>(pixels);
     auto* framePixels = static_cast<Uint8*>(frame->pixels);
     const int framePitch = frame->pitch;
-    RowWorkers::shared().run(h, [&](int first, int last) {
+    RowWorkers::shared().run(h, w, [&](int first, int last) {
       for (int row = first; row < last; ++row) {
         const auto* in =
             reinterpret_cast<const Uint32*>(picture + static_cast<std::ptrdiff_t>(sy + row) * pitch) + sx;
@@ -839,7 +839,7 @@ bool Renderer::fillInSoftware(double x, double y, double width, double height, C
       (premultiply(redOf(color)) << 16) | (premultiply(greenOf(color)) << 8) | premultiply(blueOf(color));
   auto* pixels = static_cast<Uint8*>(frame->pixels);
   const int pitch = frame->pitch;
-  RowWorkers::shared().run(y1 - y0, [&](int begin, int end) {
+  RowWorkers::shared().run(y1 - y0, x1 - x0, [&](int begin, int end) {
     for (int row = begin; row < end; ++row) {
       auto* out = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y0 + row) * pitch) + x0;
       if (a == 255)
