@@ -56,7 +56,7 @@ class RowWorkers {
   int threads() const { return static_cast<int>(threads_.size()); }
   // Helpers asleep, waiting for a job.
   int sleepingHelpers() const { return sleeping_.load(); }
-  // Helpers woken for jobs so far, all jobs together.
+  // Helpers called to wake for jobs so far, all jobs together.
   long helpersWoken() const { return woken_.load(); }
 
  private:
