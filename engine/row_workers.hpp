@@ -27,7 +27,7 @@ class RowWorkers {
  public:
   // Pixels a job needs for each taker it is shared among; a job of fewer
   // than two takers' worth runs on the caller alone.
-  static constexpr long PIXELS_PER_TAKER = 1920L * 32;
+  static constexpr long PIXELS_PER_TAKER = 1920L * 128;
   // The row width assumed when a job gives none: a row of the game area.
   static constexpr int FULL_ROW = 1920;
 

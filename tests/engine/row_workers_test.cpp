@@ -133,9 +133,10 @@ TEST(RowWorkersTest, HelpersWokenFollowTheSizeOfTheJob) {
       {static_cast<int>(2 * TAKER / 1920), 1920, 1},      // exactly two takers' worth
       {static_cast<int>(2 * TAKER / 1920), 0, 0},         // rows without width
       {400, 300, 0},                                      // a big sprite: 120000 pixels
-      {1080, 200, 2},
-      {1080, 1920, 3},  // the whole frame, all helpers
-      {720, 1280, 3},
+      {1080, 200, 0},                                     // a tall strip
+      {1080, 700, 2},                                     // three takers' worth
+      {720, 1280, 2},                                     // the window's worth
+      {1080, 1920, 3},                                    // the whole frame, all helpers
   };
   Watched watched(3);
   ASSERT_EQ(watched.helpers.size(), 3u);
