@@ -1,6 +1,6 @@
 // Peak resident memory of the game through its real start-up (every asset
 // loaded behind the loading screen) and into a level-10 cave, in the default
-// 1280 x 720 window. Goal: under 150 MB. Measured in a fresh process of its
+// 1280 x 720 window. Goal: under 120 MB. Measured in a fresh process of its
 // own (bench/probe), so the figure is the game's alone, not what the
 // benchmarks run before it left in this one.
 #include <benchmark/benchmark.h>

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <stdexcept>
 
 #include "engine/assets.hpp"
@@ -317,11 +318,13 @@ int Application::exec() {
   const double period = 1.0 / fps;
   Uint64 last = SDL_GetPerformanceCounter();
   double nextFrame = static_cast<double>(last) / freq + period;
-  // POBI_FPS=1 reports drawn frames per second on stderr.
+  // POBI_FPS=1 reports drawn frames per second on stderr, with the busy time
+  // per frame and the whole process's CPU time (every thread) per second.
   const bool reportFps = std::getenv("POBI_FPS") != nullptr;
   int framesDrawn = 0;
   double busy = 0;
   Uint64 reportStart = last;
+  std::clock_t cpuStart = std::clock();
   while (pumpEvents()) {
     const Uint64 now = SDL_GetPerformanceCounter();
     const double elapsed = static_cast<double>(now - last) / freq;
@@ -329,12 +332,16 @@ int Application::exec() {
     if (runFrame(elapsed)) ++framesDrawn;
     if (reportFps) {
       busy += static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-      if (static_cast<double>(now - reportStart) / freq >= 1.0) {
-        std::fprintf(stderr, "fps %d, busy %.1f ms per frame\n", framesDrawn,
-                     framesDrawn ? busy * 1000.0 / framesDrawn : 0.0);
+      const double span = static_cast<double>(now - reportStart) / freq;
+      if (span >= 1.0) {
+        const std::clock_t cpu = std::clock();
+        std::fprintf(stderr, "fps %d, busy %.1f ms per frame, cpu %.1f %% of a core\n", framesDrawn,
+                     framesDrawn ? busy * 1000.0 / framesDrawn : 0.0,
+                     static_cast<double>(cpu - cpuStart) / CLOCKS_PER_SEC / span * 100.0);
         framesDrawn = 0;
         busy = 0;
         reportStart = now;
+        cpuStart = cpu;
       }
     }
     // Our own pacing: the software renderer never waits for vsync.

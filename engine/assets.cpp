@@ -472,7 +472,11 @@ std::shared_ptr<Texture> Assets::solid(int width, int height, Color color) {
   const auto key = std::make_tuple(width, height, color);
   if (auto it = solids_.find(key); it != solids_.end()) return it->second;
   std::shared_ptr<Texture> tex;
-  if (renderer_) tex = renderer_->solidTexture(width, height, color, "solid");
+  // Drawn as a fill; the pixels (8 MB for the full-screen veil) only if it is ever turned.
+  if (Renderer* renderer = renderer_) {
+    tex = Texture::onDemand(std::max(1, width), std::max(1, height), "solid",
+                            [=] { return renderer->solidTexture(width, height, color, "solid"); });
+  }
   if (tex) tex->solidColor = color;
   solids_[key] = tex;
   return tex;

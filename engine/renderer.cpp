@@ -497,7 +497,7 @@ void Renderer::blendPicture(SDL_Surface* frame, int right, int bottom, const Uin
   if (w <= 0 || h <= 0) return;
   auto* framePixels = static_cast<Uint8*>(frame->pixels);
   const int framePitch = frame->pitch;
-  RowWorkers::shared().run(h, [&](int first, int last) {
+  RowWorkers::shared().run(h, w, [&](int first, int last) {
     for (int row = first; row < last; ++row) {
       const auto* in =
           reinterpret_cast<const Uint32*>(picture + static_cast<std::ptrdiff_t>(sy + row) * pitch) + sx;
@@ -759,7 +759,7 @@ bool Renderer::fillInSoftware(double x, double y, double width, double height, C
       (premultiply(redOf(color)) << 16) | (premultiply(greenOf(color)) << 8) | premultiply(blueOf(color));
   auto* pixels = static_cast<Uint8*>(frame->pixels);
   const int pitch = frame->pitch;
-  RowWorkers::shared().run(y1 - y0, [&](int begin, int end) {
+  RowWorkers::shared().run(y1 - y0, x1 - x0, [&](int begin, int end) {
     for (int row = begin; row < end; ++row) {
       auto* out = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y0 + row) * pitch) + x0;
       if (a == 255)

@@ -10,10 +10,11 @@
 namespace engine {
 
 namespace {
-// Below this many rows a job is not worth waking anyone for.
-constexpr int MIN_ROWS_TO_SHARE = 64;
 // Pieces each taker's band of a job is cut into.
 constexpr int PIECES_PER_TAKER = 8;
+// Checks the caller makes for the last pieces before it sleeps: a piece
+// takes a few microseconds, about what going to sleep and being woken costs.
+constexpr int CHECKS_BEFORE_SLEEP = 256;
 
 void relax() {
 #if defined(__SSE2__)
@@ -22,10 +23,8 @@ void relax() {
 }
 }  // namespace
 
-RowWorkers::RowWorkers(int threads, std::chrono::microseconds watch)
-    : watch_(watch),
-      owner_(static_cast<long>(getpid())),
-      bands_(std::make_unique<Band[]>(std::max(0, threads) + 1)) {
+RowWorkers::RowWorkers(int threads)
+    : owner_(static_cast<long>(getpid())), bands_(std::make_unique<Band[]>(std::max(0, threads) + 1)) {
   // The caller takes band 0; the helpers the ones after it.
   for (int i = 0; i < std::max(0, threads); ++i) threads_.emplace_back([this, i] { work(i + 1); });
 }
@@ -65,15 +64,22 @@ void RowWorkers::takePieces(int own, std::uint32_t generation, void* job, Call c
       const auto at = [&](int q) { return static_cast<int>(static_cast<long long>(rows) * q / pieces); };
       // More takers than rows leaves some pieces empty.
       if (at(p) < at(p + 1)) call(job, at(p), at(p + 1));
-      finished_.fetch_add(1);
+      if (finished_.fetch_add(1) + 1 == pieces && own != 0 && callerWaiting_.load()) {
+        // The lock makes sure the caller is either still to look at the
+        // count or already waiting for this call.
+        { std::lock_guard<std::mutex> lock(doneMutex_); }
+        done_.notify_one();
+      }
       seen = next.load();
     }
   }
 }
 
-void RowWorkers::runErased(int rows, void* job, Call call) {
+void RowWorkers::runErased(int rows, int rowWidth, void* job, Call call) {
   if (rows <= 0) return;
-  if (threads_.empty() || rows < MIN_ROWS_TO_SHARE || static_cast<long>(getpid()) != owner_) {
+  const long pixels = static_cast<long>(rows) * std::max(1, rowWidth);
+  const int helpers = static_cast<int>(std::min<long>(threads(), pixels / PIXELS_PER_TAKER - 1));
+  if (helpers <= 0 || static_cast<long>(getpid()) != owner_) {
     call(job, 0, rows);
     return;
   }
@@ -88,37 +94,41 @@ void RowWorkers::runErased(int rows, void* job, Call call) {
   rows_.store(rows);
   finished_.store(0);
   for (int band = 0; band < takers; ++band) bands_[static_cast<std::size_t>(band)].next.store(open);
-  generation_.store(generation);
-  if (sleeping_.load() > 0) {
-    // Taking the lock makes sure a helper about to sleep either sees the new
-    // generation or is already waiting for this call.
-    { std::lock_guard<std::mutex> lock(mutex_); }
-    wake_.notify_all();
+  {
+    // Under the lock: a helper about to sleep either sees the new generation
+    // or is already waiting for the calls below.
+    std::lock_guard<std::mutex> lock(mutex_);
+    generation_.store(generation);
   }
+  // The bands of helpers left asleep go to those awake, from their far ends.
+  for (int i = 0; i < helpers; ++i) wake_.notify_one();
+  woken_.fetch_add(helpers);
   takePieces(0, generation, job, call, rows);
-  // Every piece is taken; wait for those still being done elsewhere.
-  while (finished_.load() < takers * PIECES_PER_TAKER) std::this_thread::yield();
+  awaitFinished();
 }
 
-bool RowWorkers::awaitJob(std::uint32_t seen) {
-  const auto fresh = [&] { return stopping_.load() || generation_.load() != seen; };
-  const auto until = std::chrono::steady_clock::now() + watch_;
-  for (int spins = 0; !fresh(); ++spins) {
+void RowWorkers::awaitFinished() {
+  const int pieces = (threads() + 1) * PIECES_PER_TAKER;
+  for (int check = 0; check < CHECKS_BEFORE_SLEEP; ++check) {
+    if (finished_.load() == pieces) return;
     relax();
-    if (spins % 64 == 63 && std::chrono::steady_clock::now() >= until) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      sleeping_.fetch_add(1);
-      wake_.wait(lock, fresh);
-      sleeping_.fetch_sub(1);
-      break;
-    }
   }
-  return !stopping_.load();
+  std::unique_lock<std::mutex> lock(doneMutex_);
+  callerWaiting_.store(true);
+  done_.wait(lock, [&] { return finished_.load() == pieces; });
+  callerWaiting_.store(false);
 }
 
 void RowWorkers::work(int band) {
   std::uint32_t seen = 0;
-  while (awaitJob(seen)) {
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      sleeping_.fetch_add(1);
+      wake_.wait(lock, [&] { return stopping_.load() || generation_.load() != seen; });
+      sleeping_.fetch_sub(1);
+      if (stopping_.load()) return;
+    }
     seen = generation_.load();
     // Read after the generation: the job of that generation or a later one,
     // and the pieces of a later one are never taken with this generation.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -21,17 +20,20 @@ namespace engine {
 // small pieces, and a taker done with its own takes what is left of the
 // others', from their far ends: a helper the system is slow to wake or
 // holds up costs nothing but its share.
-// A helper done with a job watches for the next one for a short while before
-// it sleeps: the jobs of one frame come close together, and waking a sleeping
-// thread costs more than such a job's share, while between frames they sleep.
+// Helpers sleep whenever no job is on offer, so an idle game costs nothing
+// here. A job wakes only as many of them as its size pays for: waking a
+// thread costs more than a small job's share of the work.
 class RowWorkers {
  public:
-  // How long a helper watches for the next job before it sleeps: enough for
-  // the gaps inside a frame, little enough that an idle game stays light.
-  static constexpr std::chrono::microseconds WATCH{50};
+  // Pixels a job needs for each taker it is shared among; a job of fewer
+  // than two takers' worth runs on the caller alone.
+  static constexpr long PIXELS_PER_TAKER = 1920L * 128;
+  // The row width assumed when a job gives none: a row of the game area.
+  static constexpr int FULL_ROW = 1920;
 
   // Threads besides the caller; 0 runs every job on the caller alone.
-  explicit RowWorkers(int threads, std::chrono::microseconds watch = WATCH);
+  explicit RowWorkers(int threads);
+  // Stopping waits for every helper to end; a job never runs past it.
   ~RowWorkers();
   RowWorkers(const RowWorkers&) = delete;
   RowWorkers& operator=(const RowWorkers&) = delete;
@@ -40,34 +42,46 @@ class RowWorkers {
   static RowWorkers& shared();
 
   // Calls job(begin, end) on disjoint ranges that together cover [0, rows),
-  // and returns once all of them are done. Small jobs stay on the caller.
-  // One caller at a time.
+  // and returns once all of them are done. Each row is about rowWidth pixels
+  // of work; small jobs stay on the caller. One caller at a time.
+  template <typename Job>
+  void run(int rows, int rowWidth, Job&& job) {
+    runErased(rows, rowWidth, &job, [](void* f, int begin, int end) { (*static_cast<Job*>(f))(begin, end); });
+  }
   template <typename Job>
   void run(int rows, Job&& job) {
-    runErased(rows, &job, [](void* f, int begin, int end) { (*static_cast<Job*>(f))(begin, end); });
+    run(rows, FULL_ROW, std::forward<Job>(job));
   }
 
   int threads() const { return static_cast<int>(threads_.size()); }
+  // Helpers asleep, waiting for a job.
+  int sleepingHelpers() const { return sleeping_.load(); }
+  // Helpers called to wake for jobs so far, all jobs together.
+  long helpersWoken() const { return woken_.load(); }
 
  private:
   using Call = void (*)(void*, int, int);
-  void runErased(int rows, void* job, Call call);
+  void runErased(int rows, int rowWidth, void* job, Call call);
   void work(int band);
-  // Waits until a job newer than seen is on offer (true) or the workers stop.
-  bool awaitJob(std::uint32_t seen);
   // Takes and does pieces of the job of this generation until none is left:
   // those of its own band first, then the others'.
   void takePieces(int own, std::uint32_t generation, void* job, Call call, int rows);
+  // The caller, done with its pieces, waits for those still being done elsewhere.
+  void awaitFinished();
 
   std::vector<std::thread> threads_;
-  const std::chrono::microseconds watch_;
   // A forked child has none of the threads: it runs every job alone.
   long owner_ = 0;
-  // Sleeping helpers wait here; the caller only wakes them when one sleeps.
+  // Helpers sleep here until a job or the stop.
   std::mutex mutex_;
   std::condition_variable wake_;
   std::atomic<int> sleeping_{0};
+  std::atomic<long> woken_{0};
   std::atomic<bool> stopping_{false};
+  // The caller sleeps here until the last piece of its job is done.
+  std::mutex doneMutex_;
+  std::condition_variable done_;
+  std::atomic<bool> callerWaiting_{false};
   // The job on offer: its generation is published after the rest of it.
   std::atomic<std::uint32_t> generation_{0};
   std::atomic<void*> job_{nullptr};

@@ -124,7 +124,7 @@ void Sprite::draw(Renderer& renderer) {
   d.flipY = flipY != animation.flipY();
   d.alpha = alpha;
   d.tint = color;
-  renderer.drawTexture(*graphic_, d);
+  if (const Texture* drawn = graphic_->drawable()) renderer.drawTexture(*drawn, d);
 }
 
 }  // namespace engine

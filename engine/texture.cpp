@@ -14,6 +14,19 @@ Texture::~Texture() {
   if (texture_) SDL_DestroyTexture(texture_);
 }
 
+std::shared_ptr<Texture> Texture::onDemand(int width, int height, std::string key,
+                                           std::function<std::shared_ptr<Texture>()> make) {
+  auto texture = std::make_shared<Texture>(nullptr, width, height, std::move(key));
+  texture->make_ = std::move(make);
+  return texture;
+}
+
+const Texture* Texture::drawable() const {
+  if (!make_) return this;
+  if (!made_) made_ = make_();
+  return made_.get();
+}
+
 void Texture::setFramePadding(int frameWidth, int frameHeight, int padding, int sheetWidth, int sheetHeight) {
   paddedFrameWidth_ = frameWidth;
   paddedFrameHeight_ = frameHeight;

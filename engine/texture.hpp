@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +20,13 @@ class Texture {
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
+
+  // A picture whose pixels are made only when it is first drawn as a
+  // picture: one of a single colour is drawn as a fill, and most never are.
+  static std::shared_ptr<Texture> onDemand(int width, int height, std::string key,
+                                           std::function<std::shared_ptr<Texture>()> make);
+  // The picture to draw: this one, or the one made on demand (null when that failed).
+  const Texture* drawable() const;
 
   SDL_Texture* raw() const { return texture_; }
   int width() const { return width_; }
@@ -62,6 +71,8 @@ class Texture {
   int paddedFrameWidth_ = 0;
   int paddedFrameHeight_ = 0;
   int padding_ = 0;
+  std::function<std::shared_ptr<Texture>()> make_;
+  mutable std::shared_ptr<Texture> made_;
 };
 
 }  // namespace engine

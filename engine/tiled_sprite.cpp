@@ -40,7 +40,7 @@ void TiledSprite::draw(Renderer& renderer) {
     // The last copy is cut where the width ends.
     d.source = {0, 0, std::min(tileW, width - done), tileH};
     d.x = left + done;
-    renderer.drawTexture(*graphic_, d);
+    if (const Texture* drawn = graphic_->drawable()) renderer.drawTexture(*drawn, d);
   }
 }
 

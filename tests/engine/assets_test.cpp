@@ -20,6 +20,7 @@
 #include "engine/game.hpp"
 #include "engine/renderer.hpp"
 #include "engine/sound_system.hpp"
+#include "engine/sprite.hpp"
 #include "engine/texture.hpp"
 #include "support/harness.hpp"
 
@@ -67,6 +68,36 @@ TEST(AssetsTest, MissingPictureIsAVisiblePlaceholderWithOneWarning) {
   ASSERT_NE(real, nullptr);
   EXPECT_FALSE(real->placeholder);
   EXPECT_EQ(log.count("pointer.png"), 0);
+}
+
+// A picture of one colour is drawn as a fill, so it keeps no pixels (8 MB
+// for a full-screen veil) until something draws it turned; then it shows
+// its colour like any picture.
+TEST(AssetsTest, SolidPictureKeepsNoPixelsUntilDrawnTurned) {
+  Harness h;
+  engine::Assets& assets = h.game().assets();
+  const auto veil = assets.solid(1920, 1080, 0xFF2040A0);
+  ASSERT_TRUE(veil);
+  EXPECT_EQ(veil->raw(), nullptr);
+  EXPECT_EQ(veil->width(), 1920);
+  EXPECT_EQ(veil->height(), 1080);
+  EXPECT_EQ(assets.solid(1920, 1080, 0xFF2040A0), veil);
+
+  engine::Sprite square(0, 0);
+  square.makeGraphic(200, 200, 0xFF2040A0);
+  square.setPosition(860, 440);
+  square.angle = 30;
+  engine::Renderer& renderer = h.game().renderer();
+  renderer.clear(engine::colors::BLACK);
+  square.draw(renderer);
+  const engine::Texture* drawn = assets.solid(200, 200, 0xFF2040A0)->drawable();
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_NE(drawn->raw(), nullptr);
+  EXPECT_EQ(drawn->width(), 200);
+  std::vector<Uint32> pixels(1920u * 1080u);
+  ASSERT_TRUE(renderer.readPixels(1920, 1080, pixels.data()));
+  EXPECT_EQ(pixels[540u * 1920u + 960u] & 0xFFFFFFu, 0x2040A0u);
+  EXPECT_EQ(pixels[10u * 1920u + 10u] & 0xFFFFFFu, 0u);
 }
 
 TEST(AssetsTest, EndlessOrOddFilesNeverStallLoading) {
