@@ -2,16 +2,12 @@
 // a cave walk each draw a few hundred frames in a 1280 x 720 window (the
 // default, scaled) with every operator new and every SDL allocation counted.
 // Its own executable: the counting operator new replaces the global one.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "alloc/allocation_counter.hpp"
 #include "chat/chat_sub_state.hpp"
 #include "engine/game.hpp"
 #include "engine/keyboard.hpp"
@@ -20,89 +16,6 @@
 #include "play/pobi.hpp"
 #include "shot/scenes.hpp"
 #include "support/harness.hpp"
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* counted(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size == 0 ? 1 : size);
-}
-
-void* countedAligned(std::size_t size, std::align_val_t align) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  const auto a = static_cast<std::size_t>(align);
-  return std::aligned_alloc(a, (size + a - 1) / a * a);
-}
-
-SDL_malloc_func sdlMalloc;
-SDL_calloc_func sdlCalloc;
-SDL_realloc_func sdlRealloc;
-SDL_free_func sdlFree;
-
-void* SDLCALL countedSdlMalloc(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  return sdlMalloc(size);
-}
-void* SDLCALL countedSdlCalloc(std::size_t count, std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  return sdlCalloc(count, size);
-}
-void* SDLCALL countedSdlRealloc(void* block, std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-  return sdlRealloc(block, size);
-}
-
-// SDL's own mallocs (textures, surfaces, its render queue) go through ours from the start.
-const bool sdlCounted = [] {
-  SDL_GetMemoryFunctions(&sdlMalloc, &sdlCalloc, &sdlRealloc, &sdlFree);
-  return SDL_SetMemoryFunctions(countedSdlMalloc, countedSdlCalloc, countedSdlRealloc, sdlFree) == 0;
-}();
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (void* p = counted(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  if (void* p = counted(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-  if (void* p = countedAligned(size, align)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-  if (void* p = countedAligned(size, align)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -119,7 +32,7 @@ class FrameAllocationTest : public ::testing::Test {
     return options;
   }
 
-  void SetUp() override { ASSERT_TRUE(sdlCounted); }
+  void SetUp() override { ASSERT_TRUE(allocation_counter::sdlCounted()); }
 
   void frame() {
     harness_.step();
@@ -136,14 +49,12 @@ class FrameAllocationTest : public ::testing::Test {
       each(i);
       frame();
     }
-    allocations = 0;
-    counting = true;
+    allocation_counter::start();
     for (int i = 0; i < COUNTED_FRAMES; ++i) {
       each(WARM_UP_FRAMES + i);
       frame();
     }
-    counting = false;
-    return static_cast<double>(allocations.load()) / COUNTED_FRAMES;
+    return static_cast<double>(allocation_counter::stop()) / COUNTED_FRAMES;
   }
 
   Harness harness_{windowed()};
