@@ -72,6 +72,31 @@ __attribute__((target("avx2"))) void blendRowAvx2(const Uint32* in, Uint32* out,
   }
   if (i < count) PixelKernels::blendRowPortable(in + i, out + i, count - i);
 }
+
+// The see-through fill eight pixels at a time, the same arithmetic as the portable one.
+__attribute__((target("avx2"))) void fillRowBlendedAvx2(Uint32* out, int count, Uint32 premultiplied,
+                                                        Uint32 inverseAlpha) {
+  int i = 0;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i inv = _mm256_set1_epi16(static_cast<short>(inverseAlpha));
+  const __m256i colour = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(premultiplied)), zero);
+  const __m256i by255 = _mm256_set1_epi16(static_cast<short>(0x8081));
+  const __m256i keepColour = _mm256_set1_epi32(0x00FFFFFF);
+  for (; i + 8 <= count; i += 8) {
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i));
+    const __m256i lo = _mm256_add_epi16(
+        _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inv), by255),
+                          7),
+        colour);
+    const __m256i hi = _mm256_add_epi16(
+        _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inv), by255),
+                          7),
+        colour);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                        _mm256_and_si256(_mm256_packus_epi16(lo, hi), keepColour));
+  }
+  if (i < count) PixelKernels::fillRowBlendedPortable(out + i, count - i, premultiplied, inverseAlpha);
+}
 #endif
 
 #if defined(__SSE2__)
@@ -190,6 +215,17 @@ void PixelKernels::fillRow(Uint32* out, int count, Uint32 value) {
 }
 
 void PixelKernels::fillRowBlended(Uint32* out, int count, Uint32 premultiplied, Uint32 inverseAlpha) {
+#if defined(POBI_BLEND_AVX2)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    fillRowBlendedAvx2(out, count, premultiplied, inverseAlpha);
+    return;
+  }
+#endif
+  fillRowBlendedPortable(out, count, premultiplied, inverseAlpha);
+}
+
+void PixelKernels::fillRowBlendedPortable(Uint32* out, int count, Uint32 premultiplied, Uint32 inverseAlpha) {
   int i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();

@@ -30,9 +30,12 @@ class PixelKernels {
   // A see-through colour over a row of the frame, as SDL's software fill
   // blends it: each channel becomes frame x inverseAlpha / 255 rounded down,
   // plus the colour's channel already multiplied by its alpha; the spare
-  // byte ends up 0.
+  // byte ends up 0. The fastest way this processor has.
   static void fillRowBlended(std::uint32_t* frame, int count, std::uint32_t premultiplied,
                              std::uint32_t inverseAlpha);
+  // The same with SSE2 at most.
+  static void fillRowBlendedPortable(std::uint32_t* frame, int count, std::uint32_t premultiplied,
+                                     std::uint32_t inverseAlpha);
 
   // The stretches of each row of a picture (R, G, B, A) that are not wholly
   // see-through: row r's are runs[starts[r]] up to runs[starts[r + 1]].

@@ -85,38 +85,45 @@ TEST(PixelKernelsTest, FillsLeaveTheReferencePixelsAndNothingPastTheRow) {
     std::uint32_t colour;
     int alpha;
   } colours[] = {{0x123456, 255}, {0xFF8040, 128}, {0xFFFFFF, 1}, {0xABCDEF, 254}, {0x000000, 64}};
-  for (const auto& c : colours) {
-    for (int count : {0, 1, 3, 4, 5, 15, 16, 17, 35, 64}) {
-      SCOPED_TRACE(testing::Message()
-                   << std::hex << c.colour << " alpha " << std::dec << c.alpha << " count " << count);
-      std::uint32_t premultiplied = 0;
-      for (int k = 0; k < 3; ++k)
-        premultiplied |= static_cast<std::uint32_t>(channel(c.colour, k) * c.alpha / 255) << (8 * k);
-      Pixels frame(static_cast<std::size_t>(count + 1));
-      std::uint32_t seed = 3;
-      for (auto& p : frame) p = nextRandom(seed);
-      frame.back() = SENTINEL;
-      Pixels wanted = frame;
-      for (int i = 0; i < count; ++i) {
-        std::uint32_t& w = wanted[static_cast<std::size_t>(i)];
-        if (c.alpha == 255) {
-          w = premultiplied;
-          continue;
-        }
-        std::uint32_t out = 0;
+  using BlendedFill = void (*)(std::uint32_t*, int, std::uint32_t, std::uint32_t);
+  const struct {
+    const char* name;
+    BlendedFill fill;
+  } ways[] = {{"fastest", &PixelKernels::fillRowBlended},
+              {"portable", &PixelKernels::fillRowBlendedPortable}};
+  for (const auto& way : ways)
+    for (const auto& c : colours) {
+      for (int count : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 35, 64}) {
+        SCOPED_TRACE(testing::Message() << way.name << " " << std::hex << c.colour << " alpha " << std::dec
+                                        << c.alpha << " count " << count);
+        std::uint32_t premultiplied = 0;
         for (int k = 0; k < 3; ++k)
-          out |= static_cast<std::uint32_t>(channel(w, k) * (255 - c.alpha) / 255 + channel(premultiplied, k))
-                 << (8 * k);
-        w = out;
+          premultiplied |= static_cast<std::uint32_t>(channel(c.colour, k) * c.alpha / 255) << (8 * k);
+        Pixels frame(static_cast<std::size_t>(count + 1));
+        std::uint32_t seed = 3;
+        for (auto& p : frame) p = nextRandom(seed);
+        frame.back() = SENTINEL;
+        Pixels wanted = frame;
+        for (int i = 0; i < count; ++i) {
+          std::uint32_t& w = wanted[static_cast<std::size_t>(i)];
+          if (c.alpha == 255) {
+            w = premultiplied;
+            continue;
+          }
+          std::uint32_t out = 0;
+          for (int k = 0; k < 3; ++k)
+            out |=
+                static_cast<std::uint32_t>(channel(w, k) * (255 - c.alpha) / 255 + channel(premultiplied, k))
+                << (8 * k);
+          w = out;
+        }
+        if (c.alpha == 255)
+          PixelKernels::fillRow(frame.data(), count, premultiplied);
+        else
+          way.fill(frame.data(), count, premultiplied, static_cast<std::uint32_t>(255 - c.alpha));
+        EXPECT_EQ(frame, wanted);
       }
-      if (c.alpha == 255)
-        PixelKernels::fillRow(frame.data(), count, premultiplied);
-      else
-        PixelKernels::fillRowBlended(frame.data(), count, premultiplied,
-                                     static_cast<std::uint32_t>(255 - c.alpha));
-      EXPECT_EQ(frame, wanted);
     }
-  }
 }
 
 TEST(PixelKernelsTest, VisibleRunsKeepShortGapsAndSplitAtLongOnes) {
