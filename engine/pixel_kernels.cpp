@@ -116,6 +116,38 @@ Uint32 threeToOne(Uint32 a, Uint32 b) {
 }
 #endif
 
+#if defined(POBI_BLEND_AVX2)
+__attribute__((target("avx2"))) inline __m256i threeToOneAvx2(__m256i a, __m256i b) {
+  return _mm256_avg_epu8(_mm256_avg_epu8(a, b), a);
+}
+
+// One output row of the two-thirds shrink, twelve source pixels at a time, the
+// rows and then the columns mixed as the portable way does: the same bytes.
+// Returns how many source pixels it took; the rest are left to the caller.
+__attribute__((target("avx2"))) int shrinkRowAvx2(const Uint32* nearRow, const Uint32* farRow, Uint32* out,
+                                                  int sourceWidth) {
+  // Of s0..s7 and s4..s11: the nearest columns s0 s2 s3 s5 | s6 s8 s9 s11 and
+  // the next ones s1 s1 s4 s4 | s7 s7 s10 s10.
+  const __m256i nearLow = _mm256_setr_epi32(0, 2, 3, 5, 0, 0, 0, 0);
+  const __m256i nearHigh = _mm256_setr_epi32(0, 0, 0, 0, 2, 4, 5, 7);
+  const __m256i nextLow = _mm256_setr_epi32(1, 1, 4, 4, 0, 0, 0, 0);
+  const __m256i nextHigh = _mm256_setr_epi32(0, 0, 0, 0, 3, 3, 6, 6);
+  int x = 0, o = 0;
+  for (; x + 12 <= sourceWidth; x += 12, o += 8) {
+    const __m256i a = threeToOneAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(nearRow + x)),
+                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(farRow + x)));
+    const __m256i b = threeToOneAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(nearRow + x + 4)),
+                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(farRow + x + 4)));
+    const __m256i nearest = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(a, nearLow),
+                                               _mm256_permutevar8x32_epi32(b, nearHigh), 0xF0);
+    const __m256i next = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(a, nextLow),
+                                            _mm256_permutevar8x32_epi32(b, nextHigh), 0xF0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o), threeToOneAvx2(nearest, next));
+  }
+  return x;
+}
+#endif
+
 }  // namespace
 
 void PixelKernels::blendRowPortable(const Uint32* in, Uint32* out, int count) {
@@ -265,6 +297,37 @@ bool PixelKernels::shrinksTwoThirds(int sourceWidth, int sourceHeight, int place
 
 void PixelKernels::shrinkTwoThirds(const Uint32* source, int sourcePitch, int sourceWidth, Uint32* place,
                                    int placePitch, int firstRow, int endRow) {
+#if defined(POBI_BLEND_AVX2)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    for (int y = firstRow; y < endRow; ++y) {
+      const int k = y / 2 * 3;
+      const auto* nearRow =
+          reinterpret_cast<const Uint32*>(reinterpret_cast<const unsigned char*>(source) +
+                                          static_cast<std::ptrdiff_t>(y % 2 ? k + 2 : k) * sourcePitch);
+      const auto* farRow = reinterpret_cast<const Uint32*>(reinterpret_cast<const unsigned char*>(source) +
+                                                           static_cast<std::ptrdiff_t>(k + 1) * sourcePitch);
+      auto* out = reinterpret_cast<Uint32*>(reinterpret_cast<unsigned char*>(place) +
+                                            static_cast<std::ptrdiff_t>(y) * placePitch);
+      // A last block of six source pixels, when the width is not a whole number of twelve.
+      for (int x = shrinkRowAvx2(nearRow, farRow, out, sourceWidth); x < sourceWidth; x += 6) {
+        Uint32 s[6];
+        for (int i = 0; i < 6; ++i) s[i] = threeToOne(nearRow[x + i], farRow[x + i]);
+        Uint32* o = out + x / 3 * 2;
+        o[0] = threeToOne(s[0], s[1]);
+        o[1] = threeToOne(s[2], s[1]);
+        o[2] = threeToOne(s[3], s[4]);
+        o[3] = threeToOne(s[5], s[4]);
+      }
+    }
+    return;
+  }
+#endif
+  shrinkTwoThirdsPortable(source, sourcePitch, sourceWidth, place, placePitch, firstRow, endRow);
+}
+
+void PixelKernels::shrinkTwoThirdsPortable(const Uint32* source, int sourcePitch, int sourceWidth,
+                                           Uint32* place, int placePitch, int firstRow, int endRow) {
 #if defined(__SSE2__)
   auto sourceRow = [&](int row) {
     return reinterpret_cast<const Uint32*>(reinterpret_cast<const unsigned char*>(source) +

@@ -51,9 +51,13 @@ class PixelKernels {
   // Output rows [firstRow, endRow) of a source shrunk to two thirds with
   // linear filtering: every output pixel takes 3/4 of its nearest source row
   // and column and 1/4 of the next, as linear filtering does at this scale.
-  // source and place point at the top-left pixels of the two areas.
+  // source and place point at the top-left pixels of the two areas. The
+  // fastest way this processor has.
   static void shrinkTwoThirds(const std::uint32_t* source, int sourcePitch, int sourceWidth,
                               std::uint32_t* place, int placePitch, int firstRow, int endRow);
+  // The same with SSE2 at most: the same bytes out.
+  static void shrinkTwoThirdsPortable(const std::uint32_t* source, int sourcePitch, int sourceWidth,
+                                      std::uint32_t* place, int placePitch, int firstRow, int endRow);
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -225,6 +226,32 @@ TEST(PixelKernelsTest, TwoThirdsShrinkGivesTheLinearFilterWeights) {
       }
     }
     EXPECT_EQ(wrong, 0) << "worst channel off by " << worst;
+  }
+}
+
+// The fastest way must give the very bytes of the portable one, or the
+// window would differ from one processor to the next.
+TEST(PixelKernelsTest, TwoThirdsShrinkGivesTheSameBytesEitherWay) {
+  const struct { int width, height; } sizes[] = {{1920, 1080}, {18, 9}, {30, 6}, {12, 3}, {6, 3}, {96, 30}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+    const int outWidth = size.width * 2 / 3, outHeight = size.height * 2 / 3;
+    const int sourcePitch = size.width + 3, outPitch = outWidth + 5;
+    Pixels source(static_cast<std::size_t>(sourcePitch * size.height));
+    std::uint32_t seed = 41;
+    for (auto& p : source) p = nextRandom(seed);
+    constexpr std::uint32_t SENTINEL = 0xDEADBEEFu;
+    Pixels fastest(static_cast<std::size_t>(outPitch * outHeight), SENTINEL), portable = fastest;
+    const int split = outHeight / 2 | 1;
+    for (const auto& [first, end] : {std::pair{0, split}, std::pair{split, outHeight}}) {
+      PixelKernels::shrinkTwoThirds(source.data(), sourcePitch * 4, size.width, fastest.data(), outPitch * 4,
+                                    first, end);
+      PixelKernels::shrinkTwoThirdsPortable(source.data(), sourcePitch * 4, size.width, portable.data(),
+                                            outPitch * 4, first, end);
+    }
+    EXPECT_EQ(fastest, portable);
+    for (int y = 0; y < outHeight; ++y)
+      EXPECT_EQ(fastest[static_cast<std::size_t>(y * outPitch + outWidth)], SENTINEL) << "row " << y;
   }
 }
 
