@@ -43,32 +43,54 @@ __attribute__((target("avx2"))) inline __m256i mixAvx2(__m256i pw, __m256i dw, _
   return _mm256_blendv_epi8(spare, colour, _mm256_set1_epi64x(0x0000FFFFFFFFFFFFll));
 }
 
+// Eight picture pixels already in the frame's byte order (alpha on top),
+// their alphas in 32-bit lanes, blended over eight frame pixels.
+__attribute__((target("avx2"))) inline void blendEightAvx2(__m256i p, __m256i alpha32, __m256i isClear,
+                                                           Uint32* out) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i spreadAlpha = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7,
+                                               6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+  const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+  const __m256i isOpaque = _mm256_cmpeq_epi32(alpha32, _mm256_set1_epi32(0xFF));
+  const __m256i pl = _mm256_unpacklo_epi8(p, zero), ph = _mm256_unpackhi_epi8(p, zero);
+  const __m256i dl = _mm256_unpacklo_epi8(d, zero), dh = _mm256_unpackhi_epi8(d, zero);
+  const __m256i al = _mm256_shuffle_epi8(pl, spreadAlpha), ah = _mm256_shuffle_epi8(ph, spreadAlpha);
+  __m256i r = _mm256_packus_epi16(mixAvx2(pl, dl, al), mixAvx2(ph, dh, ah));
+  r = _mm256_blendv_epi8(r, p, isOpaque);
+  r = _mm256_blendv_epi8(r, d, isClear);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), r);
+}
+
+// A picture of one colour, eight alpha bytes at a time.
+__attribute__((target("avx2"))) void blendRowSoleColourAvx2(const std::uint8_t* alphas, Uint32 colour,
+                                                            Uint32* out, int count) {
+  int i = 0;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i bgr = _mm256_set1_epi32(
+      static_cast<int>((colour & 0x0000FF00u) | ((colour >> 16) & 0xFFu) | ((colour & 0xFFu) << 16)));
+  for (; i + 8 <= count; i += 8) {
+    const __m256i alpha32 =
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(alphas + i)));
+    const __m256i isClear = _mm256_cmpeq_epi32(alpha32, zero);
+    if (_mm256_movemask_epi8(isClear) == -1) continue;
+    blendEightAvx2(_mm256_or_si256(bgr, _mm256_slli_epi32(alpha32, 24)), alpha32, isClear, out + i);
+  }
+  if (i < count) PixelKernels::blendRowSoleColourPortable(alphas + i, colour, out + i, count - i);
+}
+
 // The same blend eight pixels at a time, for processors that have AVX2.
 __attribute__((target("avx2"))) void blendRowAvx2(const Uint32* in, Uint32* out, int count) {
   int i = 0;
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i byteMask = _mm256_set1_epi32(0xFF);
   // Bytes R G B A of the picture to B G R A, the frame's order.
   const __m256i swapRedBlue = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0,
                                                3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
-  // From pixels widened to 16-bit lanes, each pixel's alpha into all four of its lanes.
-  const __m256i spreadAlpha = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7,
-                                               6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
   for (; i + 8 <= count; i += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
     const __m256i alpha32 = _mm256_srli_epi32(s, 24);
     const __m256i isClear = _mm256_cmpeq_epi32(alpha32, zero);
     if (_mm256_movemask_epi8(isClear) == -1) continue;
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i));
-    const __m256i p = _mm256_shuffle_epi8(s, swapRedBlue);
-    const __m256i isOpaque = _mm256_cmpeq_epi32(alpha32, byteMask);
-    const __m256i pl = _mm256_unpacklo_epi8(p, zero), ph = _mm256_unpackhi_epi8(p, zero);
-    const __m256i dl = _mm256_unpacklo_epi8(d, zero), dh = _mm256_unpackhi_epi8(d, zero);
-    const __m256i al = _mm256_shuffle_epi8(pl, spreadAlpha), ah = _mm256_shuffle_epi8(ph, spreadAlpha);
-    __m256i r = _mm256_packus_epi16(mixAvx2(pl, dl, al), mixAvx2(ph, dh, ah));
-    r = _mm256_blendv_epi8(r, p, isOpaque);
-    r = _mm256_blendv_epi8(r, d, isClear);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), r);
+    blendEightAvx2(_mm256_shuffle_epi8(s, swapRedBlue), alpha32, isClear, out + i);
   }
   if (i < count) PixelKernels::blendRowPortable(in + i, out + i, count - i);
 }
@@ -203,6 +225,53 @@ void PixelKernels::blendRow(const Uint32* in, Uint32* out, int count) {
   }
 #endif
   blendRowPortable(in, out, count);
+}
+
+void PixelKernels::blendRowSoleColourPortable(const std::uint8_t* alphas, Uint32 colour, Uint32* out,
+                                              int count) {
+  for (int i = 0; i < count; ++i) out[i] = blendPixel(colour | (Uint32{alphas[i]} << 24), out[i]);
+}
+
+void PixelKernels::blendRowSoleColour(const std::uint8_t* alphas, Uint32 colour, Uint32* out, int count) {
+#if defined(POBI_BLEND_AVX2)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    blendRowSoleColourAvx2(alphas, colour, out, count);
+    return;
+  }
+#endif
+  blendRowSoleColourPortable(alphas, colour, out, count);
+}
+
+bool PixelKernels::findSoleColour(const void* pixels, int pitch, int width, int height, Uint32& colour,
+                                  std::vector<std::uint8_t>& alphas) {
+  alphas.clear();
+  bool found = false;
+  Uint32 sole = 0;
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * pitch);
+    for (int x = 0; x < width; ++x) {
+      if ((row[x] >> 24) == 0) continue;
+      if (!found) {
+        found = true;
+        sole = row[x] & 0x00FFFFFFu;
+      } else if ((row[x] & 0x00FFFFFFu) != sole) {
+        return false;
+      }
+    }
+  }
+  if (!found) return false;
+  alphas.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * pitch);
+    for (int x = 0; x < width; ++x)
+      alphas[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+          static_cast<std::uint8_t>(row[x] >> 24);
+  }
+  colour = sole;
+  return true;
 }
 
 void PixelKernels::findVisibleRuns(const void* pixels, int pitch, int width, int height,

@@ -25,6 +25,21 @@ class PixelKernels {
   // The same with SSE2 at most (one pixel at a time where there is none).
   static void blendRowPortable(const std::uint32_t* picture, std::uint32_t* frame, int count);
 
+  // A row of a picture of one colour (R, G, B, alpha 0), each pixel with its
+  // own alpha byte, blended as blendRow blends the same picture pixels.
+  static void blendRowSoleColour(const std::uint8_t* alphas, std::uint32_t colour, std::uint32_t* frame,
+                                 int count);
+  // The same with SSE2 at most.
+  static void blendRowSoleColourPortable(const std::uint8_t* alphas, std::uint32_t colour,
+                                         std::uint32_t* frame, int count);
+  // Pictures of at least this many pixels are looked at for one colour.
+  static constexpr long SOLE_COLOUR_FROM_PIXELS = 512L * 512;
+  // True when every pixel of a picture (R, G, B, A) that is not wholly
+  // see-through has the same colour: then colour holds it (alpha 0) and
+  // alphas every pixel's alpha, row by row, width bytes a row.
+  static bool findSoleColour(const void* pixels, int pitch, int width, int height, std::uint32_t& colour,
+                             std::vector<std::uint8_t>& alphas);
+
   // One colour over a row of the frame.
   static void fillRow(std::uint32_t* frame, int count, std::uint32_t value);
   // A see-through colour over a row of the frame, as SDL's software fill

@@ -497,6 +497,10 @@ void Renderer::blendPicture(SDL_Surface* frame, int right, int bottom, const Uin
   if (w <= 0 || h <= 0) return;
   auto* framePixels = static_cast<Uint8*>(frame->pixels);
   const int framePitch = frame->pitch;
+  // A picture of one colour: its alphas alone are read.
+  const bool soleColour = runsOf && runsOf->alphaPitch >= sx + w &&
+                          runsOf->alphas.size() >=
+                              static_cast<std::size_t>(runsOf->alphaPitch) * static_cast<std::size_t>(sy + h);
   RowWorkers::shared().run(h, w, [&](int first, int last) {
     for (int row = first; row < last; ++row) {
       const auto* in =
@@ -509,10 +513,18 @@ void Renderer::blendPicture(SDL_Surface* frame, int right, int bottom, const Uin
       }
       // Only the stretches that are not see-through, cut to the copied columns.
       const auto r = static_cast<std::size_t>(sy + row);
+      const std::uint8_t* alphas =
+          soleColour ? runsOf->alphas.data() + r * static_cast<std::size_t>(runsOf->alphaPitch) + sx
+                     : nullptr;
       for (int k = runsOf->runStarts[r]; k < runsOf->runStarts[r + 1]; ++k) {
         const Texture::Run& run = runsOf->visibleRuns[static_cast<std::size_t>(k)];
         const int begin = std::max(run.begin, sx), end = std::min(run.end, sx + w);
-        if (begin < end) PixelKernels::blendRow(in + (begin - sx), out + (begin - sx), end - begin);
+        if (begin >= end) continue;
+        if (alphas)
+          PixelKernels::blendRowSoleColour(alphas + (begin - sx), runsOf->soleColour, out + (begin - sx),
+                                           end - begin);
+        else
+          PixelKernels::blendRow(in + (begin - sx), out + (begin - sx), end - begin);
       }
     }
   });
@@ -904,6 +916,10 @@ std::shared_ptr<Texture> Renderer::textureFromSurface(SDL_Surface* surface, cons
   if (streamed && !(SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)) {
     PixelKernels::findVisibleRuns(surface->pixels, surface->pitch, surface->w, surface->h,
                                   texture->visibleRuns, texture->runStarts);
+    if (static_cast<long>(surface->w) * surface->h >= PixelKernels::SOLE_COLOUR_FROM_PIXELS &&
+        PixelKernels::findSoleColour(surface->pixels, surface->pitch, surface->w, surface->h,
+                                     texture->soleColour, texture->alphas))
+      texture->alphaPitch = surface->w;
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
   return texture;
