@@ -15,7 +15,7 @@ namespace engine {
 
 // A picture on the GPU (or in the software renderer). Owned by the asset cache
 // or by the sprite that made it.
-class Texture {
+class Texture : public std::enable_shared_from_this<Texture> {
  public:
   Texture(SDL_Texture* texture, int width, int height, std::string key);
   ~Texture();
