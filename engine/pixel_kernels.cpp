@@ -78,6 +78,47 @@ __attribute__((target("avx2"))) void blendRowSoleColourAvx2(const std::uint8_t* 
   if (i < count) PixelKernels::blendRowSoleColourPortable(alphas + i, colour, out + i, count - i);
 }
 
+// The same sixteen alpha bytes at a time, for processors that have AVX-512BW:
+// the lanes as in the AVX2 way, masks in place of byte blends.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i mixAvx512(__m512i pw, __m512i dw, __m512i aw) {
+  const __m512i colour =
+      _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(dw, _mm512_sub_epi16(_mm512_set1_epi16(256), aw)),
+                                         _mm512_mullo_epi16(pw, aw)),
+                        8);
+  const __m512i spare = _mm512_add_epi16(
+      aw, _mm512_srli_epi16(_mm512_mullo_epi16(dw, _mm512_sub_epi16(_mm512_set1_epi16(255), aw)), 8));
+  // Lanes 0..2 of each pixel take the colour rule, lane 3 the spare byte's.
+  return _mm512_mask_blend_epi16(0x77777777u, spare, colour);
+}
+
+__attribute__((target("avx512f,avx512bw"))) void blendRowSoleColourAvx512(const std::uint8_t* alphas,
+                                                                          Uint32 colour, Uint32* out,
+                                                                          int count) {
+  int i = 0;
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i bgr = _mm512_set1_epi32(
+      static_cast<int>((colour & 0x0000FF00u) | ((colour >> 16) & 0xFFu) | ((colour & 0xFFu) << 16)));
+  constexpr long long LOW = 0x0706070607060706ll, HIGH = 0x0F0E0F0E0F0E0F0Ell;
+  const __m512i spreadAlpha = _mm512_set_epi64(HIGH, LOW, HIGH, LOW, HIGH, LOW, HIGH, LOW);
+  for (; i + 16 <= count; i += 16) {
+    const __m512i alpha32 =
+        _mm512_maskz_cvtepu8_epi32(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(alphas + i)));
+    const __mmask16 isClear = _mm512_cmpeq_epi32_mask(alpha32, zero);
+    if (isClear == 0xFFFF) continue;
+    const __mmask16 isOpaque = _mm512_cmpeq_epi32_mask(alpha32, _mm512_set1_epi32(0xFF));
+    const __m512i p = _mm512_or_si512(bgr, _mm512_maskz_slli_epi32(0xFFFF, alpha32, 24));
+    const __m512i d = _mm512_loadu_si512(out + i);
+    const __m512i pl = _mm512_unpacklo_epi8(p, zero), ph = _mm512_unpackhi_epi8(p, zero);
+    const __m512i dl = _mm512_unpacklo_epi8(d, zero), dh = _mm512_unpackhi_epi8(d, zero);
+    const __m512i al = _mm512_shuffle_epi8(pl, spreadAlpha), ah = _mm512_shuffle_epi8(ph, spreadAlpha);
+    __m512i r = _mm512_packus_epi16(mixAvx512(pl, dl, al), mixAvx512(ph, dh, ah));
+    r = _mm512_mask_blend_epi32(isOpaque, r, p);
+    r = _mm512_mask_blend_epi32(isClear, r, d);
+    _mm512_storeu_si512(out + i, r);
+  }
+  if (i < count) blendRowSoleColourAvx2(alphas + i, colour, out + i, count - i);
+}
+
 // The same blend eight pixels at a time, for processors that have AVX2.
 __attribute__((target("avx2"))) void blendRowAvx2(const Uint32* in, Uint32* out, int count) {
   int i = 0;
@@ -234,6 +275,11 @@ void PixelKernels::blendRowSoleColourPortable(const std::uint8_t* alphas, Uint32
 
 void PixelKernels::blendRowSoleColour(const std::uint8_t* alphas, Uint32 colour, Uint32* out, int count) {
 #if defined(POBI_BLEND_AVX2)
+  static const bool avx512 = __builtin_cpu_supports("avx512bw");
+  if (avx512) {
+    blendRowSoleColourAvx512(alphas, colour, out, count);
+    return;
+  }
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (avx2) {
     blendRowSoleColourAvx2(alphas, colour, out, count);
