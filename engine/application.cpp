@@ -20,6 +20,7 @@
 #include "engine/input.hpp"
 #include "engine/native_window.hpp"
 #include "engine/renderer.hpp"
+#include "engine/row_workers.hpp"
 #include "engine/sound_system.hpp"
 
 namespace engine {
@@ -330,8 +331,10 @@ int Application::exec() {
     const double elapsed = static_cast<double>(now - last) / freq;
     last = now;
     if (runFrame(elapsed)) ++framesDrawn;
+    const double frameBusy = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+    RowWorkers::shared().frameDone(frameBusy);
     if (reportFps) {
-      busy += static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+      busy += frameBusy;
       const double span = static_cast<double>(now - reportStart) / freq;
       if (span >= 1.0) {
         const std::clock_t cpu = std::clock();

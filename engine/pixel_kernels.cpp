@@ -43,34 +43,122 @@ __attribute__((target("avx2"))) inline __m256i mixAvx2(__m256i pw, __m256i dw, _
   return _mm256_blendv_epi8(spare, colour, _mm256_set1_epi64x(0x0000FFFFFFFFFFFFll));
 }
 
+// Eight picture pixels already in the frame's byte order (alpha on top),
+// their alphas in 32-bit lanes, blended over eight frame pixels.
+__attribute__((target("avx2"))) inline void blendEightAvx2(__m256i p, __m256i alpha32, __m256i isClear,
+                                                           Uint32* out) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i spreadAlpha = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7,
+                                               6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+  const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+  const __m256i isOpaque = _mm256_cmpeq_epi32(alpha32, _mm256_set1_epi32(0xFF));
+  const __m256i pl = _mm256_unpacklo_epi8(p, zero), ph = _mm256_unpackhi_epi8(p, zero);
+  const __m256i dl = _mm256_unpacklo_epi8(d, zero), dh = _mm256_unpackhi_epi8(d, zero);
+  const __m256i al = _mm256_shuffle_epi8(pl, spreadAlpha), ah = _mm256_shuffle_epi8(ph, spreadAlpha);
+  __m256i r = _mm256_packus_epi16(mixAvx2(pl, dl, al), mixAvx2(ph, dh, ah));
+  r = _mm256_blendv_epi8(r, p, isOpaque);
+  r = _mm256_blendv_epi8(r, d, isClear);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), r);
+}
+
+// A picture of one colour, eight alpha bytes at a time.
+__attribute__((target("avx2"))) void blendRowSoleColourAvx2(const std::uint8_t* alphas, Uint32 colour,
+                                                            Uint32* out, int count) {
+  int i = 0;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i bgr = _mm256_set1_epi32(
+      static_cast<int>((colour & 0x0000FF00u) | ((colour >> 16) & 0xFFu) | ((colour & 0xFFu) << 16)));
+  for (; i + 8 <= count; i += 8) {
+    const __m256i alpha32 =
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(alphas + i)));
+    const __m256i isClear = _mm256_cmpeq_epi32(alpha32, zero);
+    if (_mm256_movemask_epi8(isClear) == -1) continue;
+    blendEightAvx2(_mm256_or_si256(bgr, _mm256_slli_epi32(alpha32, 24)), alpha32, isClear, out + i);
+  }
+  if (i < count) PixelKernels::blendRowSoleColourPortable(alphas + i, colour, out + i, count - i);
+}
+
+// The same sixteen alpha bytes at a time, for processors that have AVX-512BW:
+// the lanes as in the AVX2 way, masks in place of byte blends.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i mixAvx512(__m512i pw, __m512i dw, __m512i aw) {
+  const __m512i colour =
+      _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(dw, _mm512_sub_epi16(_mm512_set1_epi16(256), aw)),
+                                         _mm512_mullo_epi16(pw, aw)),
+                        8);
+  const __m512i spare = _mm512_add_epi16(
+      aw, _mm512_srli_epi16(_mm512_mullo_epi16(dw, _mm512_sub_epi16(_mm512_set1_epi16(255), aw)), 8));
+  // Lanes 0..2 of each pixel take the colour rule, lane 3 the spare byte's.
+  return _mm512_mask_blend_epi16(0x77777777u, spare, colour);
+}
+
+__attribute__((target("avx512f,avx512bw"))) void blendRowSoleColourAvx512(const std::uint8_t* alphas,
+                                                                          Uint32 colour, Uint32* out,
+                                                                          int count) {
+  int i = 0;
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i bgr = _mm512_set1_epi32(
+      static_cast<int>((colour & 0x0000FF00u) | ((colour >> 16) & 0xFFu) | ((colour & 0xFFu) << 16)));
+  constexpr long long LOW = 0x0706070607060706ll, HIGH = 0x0F0E0F0E0F0E0F0Ell;
+  const __m512i spreadAlpha = _mm512_set_epi64(HIGH, LOW, HIGH, LOW, HIGH, LOW, HIGH, LOW);
+  for (; i + 16 <= count; i += 16) {
+    const __m512i alpha32 =
+        _mm512_maskz_cvtepu8_epi32(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(alphas + i)));
+    const __mmask16 isClear = _mm512_cmpeq_epi32_mask(alpha32, zero);
+    if (isClear == 0xFFFF) continue;
+    const __mmask16 isOpaque = _mm512_cmpeq_epi32_mask(alpha32, _mm512_set1_epi32(0xFF));
+    const __m512i p = _mm512_or_si512(bgr, _mm512_maskz_slli_epi32(0xFFFF, alpha32, 24));
+    const __m512i d = _mm512_loadu_si512(out + i);
+    const __m512i pl = _mm512_unpacklo_epi8(p, zero), ph = _mm512_unpackhi_epi8(p, zero);
+    const __m512i dl = _mm512_unpacklo_epi8(d, zero), dh = _mm512_unpackhi_epi8(d, zero);
+    const __m512i al = _mm512_shuffle_epi8(pl, spreadAlpha), ah = _mm512_shuffle_epi8(ph, spreadAlpha);
+    __m512i r = _mm512_packus_epi16(mixAvx512(pl, dl, al), mixAvx512(ph, dh, ah));
+    r = _mm512_mask_blend_epi32(isOpaque, r, p);
+    r = _mm512_mask_blend_epi32(isClear, r, d);
+    _mm512_storeu_si512(out + i, r);
+  }
+  if (i < count) blendRowSoleColourAvx2(alphas + i, colour, out + i, count - i);
+}
+
 // The same blend eight pixels at a time, for processors that have AVX2.
 __attribute__((target("avx2"))) void blendRowAvx2(const Uint32* in, Uint32* out, int count) {
   int i = 0;
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i byteMask = _mm256_set1_epi32(0xFF);
   // Bytes R G B A of the picture to B G R A, the frame's order.
   const __m256i swapRedBlue = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0,
                                                3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
-  // From pixels widened to 16-bit lanes, each pixel's alpha into all four of its lanes.
-  const __m256i spreadAlpha = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7,
-                                               6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
   for (; i + 8 <= count; i += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
     const __m256i alpha32 = _mm256_srli_epi32(s, 24);
     const __m256i isClear = _mm256_cmpeq_epi32(alpha32, zero);
     if (_mm256_movemask_epi8(isClear) == -1) continue;
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i));
-    const __m256i p = _mm256_shuffle_epi8(s, swapRedBlue);
-    const __m256i isOpaque = _mm256_cmpeq_epi32(alpha32, byteMask);
-    const __m256i pl = _mm256_unpacklo_epi8(p, zero), ph = _mm256_unpackhi_epi8(p, zero);
-    const __m256i dl = _mm256_unpacklo_epi8(d, zero), dh = _mm256_unpackhi_epi8(d, zero);
-    const __m256i al = _mm256_shuffle_epi8(pl, spreadAlpha), ah = _mm256_shuffle_epi8(ph, spreadAlpha);
-    __m256i r = _mm256_packus_epi16(mixAvx2(pl, dl, al), mixAvx2(ph, dh, ah));
-    r = _mm256_blendv_epi8(r, p, isOpaque);
-    r = _mm256_blendv_epi8(r, d, isClear);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), r);
+    blendEightAvx2(_mm256_shuffle_epi8(s, swapRedBlue), alpha32, isClear, out + i);
   }
   if (i < count) PixelKernels::blendRowPortable(in + i, out + i, count - i);
+}
+
+// The see-through fill eight pixels at a time, the same arithmetic as the portable one.
+__attribute__((target("avx2"))) void fillRowBlendedAvx2(Uint32* out, int count, Uint32 premultiplied,
+                                                        Uint32 inverseAlpha) {
+  int i = 0;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i inv = _mm256_set1_epi16(static_cast<short>(inverseAlpha));
+  const __m256i colour = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(premultiplied)), zero);
+  const __m256i by255 = _mm256_set1_epi16(static_cast<short>(0x8081));
+  const __m256i keepColour = _mm256_set1_epi32(0x00FFFFFF);
+  for (; i + 8 <= count; i += 8) {
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + i));
+    const __m256i lo = _mm256_add_epi16(
+        _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inv), by255),
+                          7),
+        colour);
+    const __m256i hi = _mm256_add_epi16(
+        _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inv), by255),
+                          7),
+        colour);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                        _mm256_and_si256(_mm256_packus_epi16(lo, hi), keepColour));
+  }
+  if (i < count) PixelKernels::fillRowBlendedPortable(out + i, count - i, premultiplied, inverseAlpha);
 }
 #endif
 
@@ -88,6 +176,38 @@ Uint32 threeToOne(Uint32 a, Uint32 b) {
     out |= (((ac + bc + 1) / 2 + ac + 1) / 2) << shift;
   }
   return out;
+}
+#endif
+
+#if defined(POBI_BLEND_AVX2)
+__attribute__((target("avx2"))) inline __m256i threeToOneAvx2(__m256i a, __m256i b) {
+  return _mm256_avg_epu8(_mm256_avg_epu8(a, b), a);
+}
+
+// One output row of the two-thirds shrink, twelve source pixels at a time, the
+// rows and then the columns mixed as the portable way does: the same bytes.
+// Returns how many source pixels it took; the rest are left to the caller.
+__attribute__((target("avx2"))) int shrinkRowAvx2(const Uint32* nearRow, const Uint32* farRow, Uint32* out,
+                                                  int sourceWidth) {
+  // Of s0..s7 and s4..s11: the nearest columns s0 s2 s3 s5 | s6 s8 s9 s11 and
+  // the next ones s1 s1 s4 s4 | s7 s7 s10 s10.
+  const __m256i nearLow = _mm256_setr_epi32(0, 2, 3, 5, 0, 0, 0, 0);
+  const __m256i nearHigh = _mm256_setr_epi32(0, 0, 0, 0, 2, 4, 5, 7);
+  const __m256i nextLow = _mm256_setr_epi32(1, 1, 4, 4, 0, 0, 0, 0);
+  const __m256i nextHigh = _mm256_setr_epi32(0, 0, 0, 0, 3, 3, 6, 6);
+  int x = 0, o = 0;
+  for (; x + 12 <= sourceWidth; x += 12, o += 8) {
+    const __m256i a = threeToOneAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(nearRow + x)),
+                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(farRow + x)));
+    const __m256i b = threeToOneAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(nearRow + x + 4)),
+                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(farRow + x + 4)));
+    const __m256i nearest = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(a, nearLow),
+                                               _mm256_permutevar8x32_epi32(b, nearHigh), 0xF0);
+    const __m256i next = _mm256_blend_epi32(_mm256_permutevar8x32_epi32(a, nextLow),
+                                            _mm256_permutevar8x32_epi32(b, nextHigh), 0xF0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o), threeToOneAvx2(nearest, next));
+  }
+  return x;
 }
 #endif
 
@@ -148,6 +268,58 @@ void PixelKernels::blendRow(const Uint32* in, Uint32* out, int count) {
   blendRowPortable(in, out, count);
 }
 
+void PixelKernels::blendRowSoleColourPortable(const std::uint8_t* alphas, Uint32 colour, Uint32* out,
+                                              int count) {
+  for (int i = 0; i < count; ++i) out[i] = blendPixel(colour | (Uint32{alphas[i]} << 24), out[i]);
+}
+
+void PixelKernels::blendRowSoleColour(const std::uint8_t* alphas, Uint32 colour, Uint32* out, int count) {
+#if defined(POBI_BLEND_AVX2)
+  static const bool avx512 = __builtin_cpu_supports("avx512bw");
+  if (avx512) {
+    blendRowSoleColourAvx512(alphas, colour, out, count);
+    return;
+  }
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    blendRowSoleColourAvx2(alphas, colour, out, count);
+    return;
+  }
+#endif
+  blendRowSoleColourPortable(alphas, colour, out, count);
+}
+
+bool PixelKernels::findSoleColour(const void* pixels, int pitch, int width, int height, Uint32& colour,
+                                  std::vector<std::uint8_t>& alphas) {
+  alphas.clear();
+  bool found = false;
+  Uint32 sole = 0;
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * pitch);
+    for (int x = 0; x < width; ++x) {
+      if ((row[x] >> 24) == 0) continue;
+      if (!found) {
+        found = true;
+        sole = row[x] & 0x00FFFFFFu;
+      } else if ((row[x] & 0x00FFFFFFu) != sole) {
+        return false;
+      }
+    }
+  }
+  if (!found) return false;
+  alphas.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * pitch);
+    for (int x = 0; x < width; ++x)
+      alphas[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+          static_cast<std::uint8_t>(row[x] >> 24);
+  }
+  colour = sole;
+  return true;
+}
+
 void PixelKernels::findVisibleRuns(const void* pixels, int pitch, int width, int height,
                                    std::vector<Texture::Run>& runs, std::vector<int>& starts) {
   runs.clear();
@@ -190,6 +362,17 @@ void PixelKernels::fillRow(Uint32* out, int count, Uint32 value) {
 }
 
 void PixelKernels::fillRowBlended(Uint32* out, int count, Uint32 premultiplied, Uint32 inverseAlpha) {
+#if defined(POBI_BLEND_AVX2)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    fillRowBlendedAvx2(out, count, premultiplied, inverseAlpha);
+    return;
+  }
+#endif
+  fillRowBlendedPortable(out, count, premultiplied, inverseAlpha);
+}
+
+void PixelKernels::fillRowBlendedPortable(Uint32* out, int count, Uint32 premultiplied, Uint32 inverseAlpha) {
   int i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
@@ -229,6 +412,37 @@ bool PixelKernels::shrinksTwoThirds(int sourceWidth, int sourceHeight, int place
 
 void PixelKernels::shrinkTwoThirds(const Uint32* source, int sourcePitch, int sourceWidth, Uint32* place,
                                    int placePitch, int firstRow, int endRow) {
+#if defined(POBI_BLEND_AVX2)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) {
+    for (int y = firstRow; y < endRow; ++y) {
+      const int k = y / 2 * 3;
+      const auto* nearRow =
+          reinterpret_cast<const Uint32*>(reinterpret_cast<const unsigned char*>(source) +
+                                          static_cast<std::ptrdiff_t>(y % 2 ? k + 2 : k) * sourcePitch);
+      const auto* farRow = reinterpret_cast<const Uint32*>(reinterpret_cast<const unsigned char*>(source) +
+                                                           static_cast<std::ptrdiff_t>(k + 1) * sourcePitch);
+      auto* out = reinterpret_cast<Uint32*>(reinterpret_cast<unsigned char*>(place) +
+                                            static_cast<std::ptrdiff_t>(y) * placePitch);
+      // A last block of six source pixels, when the width is not a whole number of twelve.
+      for (int x = shrinkRowAvx2(nearRow, farRow, out, sourceWidth); x < sourceWidth; x += 6) {
+        Uint32 s[6];
+        for (int i = 0; i < 6; ++i) s[i] = threeToOne(nearRow[x + i], farRow[x + i]);
+        Uint32* o = out + x / 3 * 2;
+        o[0] = threeToOne(s[0], s[1]);
+        o[1] = threeToOne(s[2], s[1]);
+        o[2] = threeToOne(s[3], s[4]);
+        o[3] = threeToOne(s[5], s[4]);
+      }
+    }
+    return;
+  }
+#endif
+  shrinkTwoThirdsPortable(source, sourcePitch, sourceWidth, place, placePitch, firstRow, endRow);
+}
+
+void PixelKernels::shrinkTwoThirdsPortable(const Uint32* source, int sourcePitch, int sourceWidth,
+                                           Uint32* place, int placePitch, int firstRow, int endRow) {
 #if defined(__SSE2__)
   auto sourceRow = [&](int row) {
     return reinterpret_cast<const Uint32*>(reinterpret_cast<const unsigned char*>(source) +

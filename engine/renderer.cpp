@@ -253,7 +253,7 @@ void Renderer::windowToGameArea(int& x, int& y) const {
 }
 
 SDL_Surface* Renderer::composeWindow() {
-  settleClear();
+  settleAll();
   SDL_Surface* window = window_ ? SDL_GetWindowSurface(window_) : nullptr;
   if (!window || !frame_) return nullptr;
   SDL_RenderFlush(renderer_);
@@ -289,7 +289,7 @@ SDL_Surface* Renderer::composeWindow() {
 
 void Renderer::present() {
   if (!renderer_) return;
-  settleClear();
+  settleAll();
   if (!frame_) {
     SDL_RenderPresent(renderer_);
     return;
@@ -347,6 +347,7 @@ void Renderer::drawTexture(const Texture& texture, const DrawParams& p) {
       ++drawCalls_;
       return;
     }
+    settleTiles();
     SDL_Rect part = src;
     SDL_FRect placed = dst;
     if (texture.visibleArea && sx == 1 && sy == 1 && copiesOneToOne() &&
@@ -355,9 +356,10 @@ void Renderer::drawTexture(const Texture& texture, const DrawParams& p) {
       return;
     }
     SDL_RenderCopyF(renderer_, raw, &part, &placed);
-  } else if (p.angle != 0 || sx != 1 || sy != 1 ||
-             !mirrorInSoftware(texture, src, dst, flip, alphaMod, p.tint)) {
-    SDL_RenderCopyExF(renderer_, raw, &src, &dst, p.angle, &center, static_cast<SDL_RendererFlip>(flip));
+  } else {
+    settleTiles();
+    if (p.angle != 0 || sx != 1 || sy != 1 || !mirrorInSoftware(texture, src, dst, flip, alphaMod, p.tint))
+      SDL_RenderCopyExF(renderer_, raw, &src, &dst, p.angle, &center, static_cast<SDL_RendererFlip>(flip));
   }
   ++drawCalls_;
 }
@@ -497,8 +499,15 @@ void Renderer::blendPicture(SDL_Surface* frame, int right, int bottom, const Uin
   if (w <= 0 || h <= 0) return;
   auto* framePixels = static_cast<Uint8*>(frame->pixels);
   const int framePitch = frame->pitch;
+  // A picture of one colour: its alphas alone are read.
+  const bool soleColour = runsOf && runsOf->alphaPitch >= sx + w &&
+                          runsOf->alphas.size() >=
+                              static_cast<std::size_t>(runsOf->alphaPitch) * static_cast<std::size_t>(sy + h);
+  if (frame != pendingFrame_) settleTiles();
+  const bool tiles = tilesPending_;
   RowWorkers::shared().run(h, w, [&](int first, int last) {
     for (int row = first; row < last; ++row) {
+      if (tiles) copyTileRow(y0 + row);
       const auto* in =
           reinterpret_cast<const Uint32*>(picture + static_cast<std::ptrdiff_t>(sy + row) * pitch) + sx;
       auto* out =
@@ -509,10 +518,18 @@ void Renderer::blendPicture(SDL_Surface* frame, int right, int bottom, const Uin
       }
       // Only the stretches that are not see-through, cut to the copied columns.
       const auto r = static_cast<std::size_t>(sy + row);
+      const std::uint8_t* alphas =
+          soleColour ? runsOf->alphas.data() + r * static_cast<std::size_t>(runsOf->alphaPitch) + sx
+                     : nullptr;
       for (int k = runsOf->runStarts[r]; k < runsOf->runStarts[r + 1]; ++k) {
         const Texture::Run& run = runsOf->visibleRuns[static_cast<std::size_t>(k)];
         const int begin = std::max(run.begin, sx), end = std::min(run.end, sx + w);
-        if (begin < end) PixelKernels::blendRow(in + (begin - sx), out + (begin - sx), end - begin);
+        if (begin >= end) continue;
+        if (alphas)
+          PixelKernels::blendRowSoleColour(alphas + (begin - sx), runsOf->soleColour, out + (begin - sx),
+                                           end - begin);
+        else
+          PixelKernels::blendRow(in + (begin - sx), out + (begin - sx), end - begin);
       }
     }
   });
@@ -575,6 +592,7 @@ void Renderer::drawTiles(const Texture& sheet, int tileWidth, int tileHeight,
 
 bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tileHeight,
                                    const std::vector<Tile>& tiles) {
+  settleTiles();
   if (tileWidth <= 0 || tileHeight <= 0) return false;
   int right = 0, bottom = 0;
   SDL_Surface* frame = softwareFrame(right, bottom);
@@ -637,45 +655,79 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
     clearValue =
         SDL_MapRGBA(frame->format, redOf(clearColor_), greenOf(clearColor_), blueOf(clearColor_), 255);
   }
-  const auto* sheetPixels = static_cast<const Uint8*>(pixels);
-  auto* framePixels = static_cast<Uint8*>(frame->pixels);
-  const int framePitch = frame->pitch, frameWidth = frame->w;
-  RowWorkers::shared().run(clearing ? frame->h : bottom, [&](int top, int end) {
-    if (clearing) {
-      for (int y = top; y < end; ++y) {
-        auto* out = reinterpret_cast<Uint32*>(framePixels + static_cast<std::ptrdiff_t>(y) * framePitch);
-        const int band = bareRows_[static_cast<std::size_t>(y)];
-        if (band < 0) {
-          PixelKernels::fillRow(out, frameWidth, clearValue);
-          continue;
-        }
-        for (int g = bareStarts_[static_cast<std::size_t>(band)];
-             g < bareStarts_[static_cast<std::size_t>(band) + 1]; ++g) {
-          const Span& gap = bareSpans_[static_cast<std::size_t>(g)];
-          PixelKernels::fillRow(out + gap.begin, gap.end - gap.begin, clearValue);
-        }
-      }
-    }
-    for (std::size_t first = 0; first < placed_.size();) {
-      const PlacedCopy& head = placed_[first];
-      std::size_t last = first + 1;
-      while (last < placed_.size() && placed_[last].y == head.y && placed_[last].height == head.height)
-        ++last;
-      for (int y = std::max(head.y, top); y < std::min(head.y + head.height, end); ++y) {
-        auto* out = framePixels + static_cast<std::ptrdiff_t>(y) * framePitch;
-        for (std::size_t k = first; k < last; ++k) {
-          const PlacedCopy& c = placed_[k];
-          std::memcpy(out + static_cast<std::ptrdiff_t>(c.x) * 4,
-                      sheetPixels + static_cast<std::ptrdiff_t>(c.sourceY + y - c.y) * pitch +
-                          static_cast<std::ptrdiff_t>(c.sourceX) * 4,
-                      static_cast<std::size_t>(c.width) * 4);
-        }
-      }
-      first = last;
-    }
-  });
+  pendingFrame_ = frame;
+  pendingPixels_ = static_cast<const Uint8*>(pixels);
+  pendingPitch_ = pitch;
+  pendingClearing_ = clearing;
+  pendingClearValue_ = clearValue;
+  tileBands_.clear();
+  for (std::size_t first = 0; first < placed_.size();) {
+    std::size_t last = first + 1;
+    while (last < placed_.size() && placed_[last].y == placed_[first].y &&
+           placed_[last].height == placed_[first].height)
+      ++last;
+    tileBands_.push_back({first, last});
+    first = last;
+  }
+  // Rows past the copies, with no clear, have nothing to do.
+  const int rows = clearing ? frame->h : bottom;
+  tileRowsDone_.assign(static_cast<std::size_t>(frame->h), 1);
+  std::fill(tileRowsDone_.begin(), tileRowsDone_.begin() + std::clamp(rows, 0, frame->h), 0);
+  // Left for later while the sheet's pixels are sure to stay: each row is
+  // copied just before the first drawing over it, while it is still in the
+  // cache, or all that are left at the end.
+  pendingSheet_ = sheet.weak_from_this().lock();
+  tilesPending_ = true;
+  if (!pendingSheet_) settleTiles();
   SDL_UnlockTexture(raw);
   return true;
+}
+
+void Renderer::copyTileRow(int y) {
+  auto& done = tileRowsDone_[static_cast<std::size_t>(y)];
+  if (done) return;
+  done = 1;
+  auto* out =
+      static_cast<Uint8*>(pendingFrame_->pixels) + static_cast<std::ptrdiff_t>(y) * pendingFrame_->pitch;
+  if (pendingClearing_) {
+    auto* row = reinterpret_cast<Uint32*>(out);
+    const int band = bareRows_[static_cast<std::size_t>(y)];
+    if (band < 0) {
+      PixelKernels::fillRow(row, pendingFrame_->w, pendingClearValue_);
+    } else {
+      for (int g = bareStarts_[static_cast<std::size_t>(band)];
+           g < bareStarts_[static_cast<std::size_t>(band) + 1]; ++g) {
+        const Span& gap = bareSpans_[static_cast<std::size_t>(g)];
+        PixelKernels::fillRow(row + gap.begin, gap.end - gap.begin, pendingClearValue_);
+      }
+    }
+  }
+  // Band by band and copy by copy, as they were given: where two overlap the later one wins.
+  for (const TileBand& band : tileBands_) {
+    const PlacedCopy& head = placed_[band.first];
+    if (y < head.y || y >= head.y + head.height) continue;
+    for (std::size_t k = band.first; k < band.last; ++k) {
+      const PlacedCopy& c = placed_[k];
+      std::memcpy(out + static_cast<std::ptrdiff_t>(c.x) * 4,
+                  pendingPixels_ + static_cast<std::ptrdiff_t>(c.sourceY + y - c.y) * pendingPitch_ +
+                      static_cast<std::ptrdiff_t>(c.sourceX) * 4,
+                  static_cast<std::size_t>(c.width) * 4);
+    }
+  }
+}
+
+void Renderer::settleTiles() {
+  if (!tilesPending_) return;
+  RowWorkers::shared().run(pendingFrame_->h, [&](int top, int end) {
+    for (int y = top; y < end; ++y) copyTileRow(y);
+  });
+  tilesPending_ = false;
+  pendingSheet_.reset();
+}
+
+void Renderer::settleAll() {
+  settleTiles();
+  settleClear();
 }
 
 void Renderer::planClear(int width, int height) {
@@ -715,6 +767,7 @@ void Renderer::fillRect(const Rect& rect, Color color) {
     ++drawCalls_;
     return;
   }
+  settleTiles();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, redOf(color), greenOf(color), blueOf(color), alphaOf(color));
   const SDL_FRect r{static_cast<float>(rect.x + shakeX_), static_cast<float>(rect.y + shakeY_),
@@ -759,8 +812,11 @@ bool Renderer::fillInSoftware(double x, double y, double width, double height, C
       (premultiply(redOf(color)) << 16) | (premultiply(greenOf(color)) << 8) | premultiply(blueOf(color));
   auto* pixels = static_cast<Uint8*>(frame->pixels);
   const int pitch = frame->pitch;
+  if (frame != pendingFrame_) settleTiles();
+  const bool tiles = tilesPending_;
   RowWorkers::shared().run(y1 - y0, x1 - x0, [&](int begin, int end) {
     for (int row = begin; row < end; ++row) {
+      if (tiles) copyTileRow(y0 + row);
       auto* out = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y0 + row) * pitch) + x0;
       if (a == 255)
         PixelKernels::fillRow(out, x1 - x0, premultiplied);
@@ -772,11 +828,12 @@ bool Renderer::fillInSoftware(double x, double y, double width, double height, C
 }
 
 void Renderer::flush() {
-  settleClear();
+  settleAll();
   SDL_RenderFlush(renderer_);
 }
 
 void Renderer::clear(Color color) {
+  settleTiles();
   if (softwareFrame()) {
     // Left for the first drawing that does not cover the whole frame: a tile
     // map over all of it makes the clear wasted work.
@@ -904,6 +961,10 @@ std::shared_ptr<Texture> Renderer::textureFromSurface(SDL_Surface* surface, cons
   if (streamed && !(SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)) {
     PixelKernels::findVisibleRuns(surface->pixels, surface->pitch, surface->w, surface->h,
                                   texture->visibleRuns, texture->runStarts);
+    if (static_cast<long>(surface->w) * surface->h >= PixelKernels::SOLE_COLOUR_FROM_PIXELS &&
+        PixelKernels::findSoleColour(surface->pixels, surface->pitch, surface->w, surface->h,
+                                     texture->soleColour, texture->alphas))
+      texture->alphaPitch = surface->w;
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
   return texture;
@@ -936,7 +997,7 @@ std::shared_ptr<Texture> Renderer::placeholderTexture(int width, int height, con
 }
 
 bool Renderer::readPixels(int width, int height, void* argbPixels) {
-  settleClear();
+  settleAll();
   if (frame_ && (width != logicalWidth_ || height != logicalHeight_)) {
     // Not the game area: the window as it would be shown.
     SDL_Surface* window = composeWindow();

@@ -142,6 +142,12 @@ class Renderer {
   bool fillInSoftware(double x, double y, double width, double height, Color color);
   // Carries out a clear that is still waiting.
   void settleClear();
+  // Carries out the copies of a tile batch still waiting, all of them, or
+  // those of one frame row (only from a job over rows, each row by one thread).
+  void settleTiles();
+  void copyTileRow(int y);
+  // Every drawing still waiting.
+  void settleAll();
   // The frame our own loops may draw into now, or null when SDL must draw.
   SDL_Surface* softwareFrame() const;
   // The same, with the part of it SDL draws into (its viewport).
@@ -195,6 +201,20 @@ class Renderer {
   // frame as it was does it first.
   bool clearPending_ = false;
   Color clearColor_ = 0;
+  // The last tile batch, its rows copied only when first drawn over (or at
+  // the latest when the frame is shown): one pass over each row instead of two.
+  struct TileBand {
+    std::size_t first, last;  // in placed_
+  };
+  bool tilesPending_ = false;
+  std::shared_ptr<const Texture> pendingSheet_;
+  SDL_Surface* pendingFrame_ = nullptr;
+  const unsigned char* pendingPixels_ = nullptr;
+  int pendingPitch_ = 0;
+  bool pendingClearing_ = false;
+  std::uint32_t pendingClearValue_ = 0;
+  std::vector<TileBand> tileBands_;
+  std::vector<std::uint8_t> tileRowsDone_;
 };
 
 }  // namespace engine

@@ -79,7 +79,7 @@ void RowWorkers::runErased(int rows, int rowWidth, void* job, Call call) {
   if (rows <= 0) return;
   const long pixels = static_cast<long>(rows) * std::max(1, rowWidth);
   const int helpers = static_cast<int>(std::min<long>(threads(), pixels / PIXELS_PER_TAKER - 1));
-  if (helpers <= 0 || static_cast<long>(getpid()) != owner_) {
+  if (helpers <= 0 || !sharing() || static_cast<long>(getpid()) != owner_) {
     call(job, 0, rows);
     return;
   }
@@ -105,6 +105,13 @@ void RowWorkers::runErased(int rows, int rowWidth, void* job, Call call) {
   woken_.fetch_add(helpers);
   takePieces(0, generation, job, call, rows);
   awaitFinished();
+}
+
+void RowWorkers::frameDone(double busySeconds) {
+  if (busySeconds >= SHARE_FROM_SECONDS)
+    sharedFramesLeft_ = SHARED_FRAMES;
+  else if (sharedFramesLeft_ > 0)
+    --sharedFramesLeft_;
 }
 
 void RowWorkers::awaitFinished() {

@@ -53,6 +53,17 @@ class RowWorkers {
     run(rows, FULL_ROW, std::forward<Job>(job));
   }
 
+  // A frame's busy time, told by the game loop once the frame is done. While
+  // frames stay light the caller does every job alone: waking and putting
+  // helpers back to sleep costs more CPU than they save. A frame that took
+  // SHARE_FROM_SECONDS or more has the next SHARED_FRAMES share their jobs.
+  // Never told, every job is shared by its size alone.
+  static constexpr double SHARE_FROM_SECONDS = 0.004;
+  static constexpr int SHARED_FRAMES = 30;
+  void frameDone(double busySeconds);
+  // Whether jobs now go to the helpers at all.
+  bool sharing() const { return sharedFramesLeft_ > 0; }
+
   int threads() const { return static_cast<int>(threads_.size()); }
   // Helpers asleep, waiting for a job.
   int sleepingHelpers() const { return sleeping_.load(); }
@@ -100,6 +111,8 @@ class RowWorkers {
   };
   std::unique_ptr<Band[]> bands_;
   std::atomic<int> finished_{0};
+  // Frames left that share their jobs; the caller's own, like the jobs.
+  int sharedFramesLeft_ = SHARED_FRAMES;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,7 +15,7 @@ namespace engine {
 
 // A picture on the GPU (or in the software renderer). Owned by the asset cache
 // or by the sprite that made it.
-class Texture {
+class Texture : public std::enable_shared_from_this<Texture> {
  public:
   Texture(SDL_Texture* texture, int width, int height, std::string key);
   ~Texture();
@@ -47,6 +48,13 @@ class Texture {
   };
   std::vector<Run> visibleRuns;
   std::vector<int> runStarts;
+  // For a large such picture whose visible pixels all have one colour (a
+  // shade laid over the whole view): that colour (R, G, B, alpha 0) and every
+  // pixel's alpha, rows of alphaPitch bytes, so the blend reads a quarter of
+  // the bytes. alphas is empty otherwise.
+  std::uint32_t soleColour = 0;
+  std::vector<std::uint8_t> alphas;
+  int alphaPitch = 0;
   // For a see-through picture on the software renderer, the smallest
   // rectangle that holds every pixel not wholly see-through: the rest of it
   // would leave the frame as it is, at the cost of a blend per pixel, so

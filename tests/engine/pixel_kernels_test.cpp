@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -79,44 +80,134 @@ TEST(PixelKernelsTest, BlendRowsLeaveTheReferencePixelsAndNothingPastTheRow) {
   }
 }
 
+// A picture of one colour blended from its alphas alone gives what the whole
+// picture pixels would.
+TEST(PixelKernelsTest, SoleColourBlendsLeaveTheReferencePixelsAndNothingPastTheRow) {
+  using Blend = void (*)(const std::uint8_t*, std::uint32_t, std::uint32_t*, int);
+  const struct {
+    const char* name;
+    Blend blend;
+  } ways[] = {{"fastest", &PixelKernels::blendRowSoleColour},
+              {"portable", &PixelKernels::blendRowSoleColourPortable}};
+  constexpr std::uint32_t SENTINEL = 0xDEADBEEFu;
+  for (const auto& way : ways) {
+    for (const std::uint32_t colour : {0x0F050Au, 0xFFFFFFu, 0x000000u, 0x123456u}) {
+      for (int offset = 0; offset < 3; ++offset) {
+        for (int count : {0, 1, 7, 8, 9, 16, 17, 40, 101}) {
+          SCOPED_TRACE(testing::Message() << way.name << " colour " << std::hex << colour << std::dec
+                                          << " offset " << offset << " count " << count);
+          // Alphas of every kind: see-through and opaque runs, 1 and 254, the rest at random.
+          const Pixels mixed = mixedPicture(count + offset, 29u + static_cast<std::uint32_t>(count));
+          std::vector<std::uint8_t> alphas;
+          for (std::uint32_t p : mixed) alphas.push_back(static_cast<std::uint8_t>(p >> 24));
+          Pixels frame(static_cast<std::size_t>(count + offset + 1));
+          std::uint32_t seed = 11u + static_cast<std::uint32_t>(offset);
+          for (auto& p : frame) p = nextRandom(seed);
+          frame.back() = SENTINEL;
+          Pixels wanted = frame;
+          for (int i = offset; i < count + offset; ++i)
+            wanted[static_cast<std::size_t>(i)] =
+                referenceBlend(colour | (std::uint32_t{alphas[static_cast<std::size_t>(i)]} << 24),
+                               frame[static_cast<std::size_t>(i)]);
+          way.blend(alphas.data() + offset, colour, frame.data() + offset, count);
+          EXPECT_EQ(frame, wanted);
+        }
+      }
+    }
+  }
+}
+
+// Only pictures whose visible pixels share one colour keep their alphas; what
+// see-through pixels hold does not count.
+TEST(PixelKernelsTest, SoleColourIsFoundOnlyWhenEveryVisiblePixelHasIt) {
+  const struct {
+    const char* name;
+    Pixels pixels;  // 3 x 2, R G B A
+    bool found;
+    std::uint32_t colour;
+  } cases[] = {
+      {"one colour, alphas of every kind",
+       {0x010F050Au, 0xFF0F050Au, 0x000F050Au, 0x800F050Au, 0x00FFFFFFu, 0xC00F050Au},
+       true,
+       0x0F050Au},
+      {"another colour only where wholly see-through",
+       {0x00123456u, 0x400F050Au, 0x00FFFFFFu, 0x00000000u, 0x010F050Au, 0x00ABCDEFu},
+       true,
+       0x0F050Au},
+      {"two colours",
+       {0x400F050Au, 0x400F050Au, 0x400F050Au, 0x400F050Au, 0x400F050Au, 0x400F050Bu},
+       false,
+       0},
+      {"two colours, the second opaque",
+       {0x400F050Au, 0x400F050Au, 0xFF0F060Au, 0x400F050Au, 0x400F050Au, 0x400F050Au},
+       false,
+       0},
+      {"wholly see-through", {0, 0, 0, 0x00FFFFFFu, 0, 0}, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Rows padded past their width.
+    Pixels padded;
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 3; ++x) padded.push_back(c.pixels[static_cast<std::size_t>(y * 3 + x)]);
+      padded.push_back(0xFF999999u);
+    }
+    std::uint32_t colour = 0;
+    std::vector<std::uint8_t> alphas;
+    EXPECT_EQ(PixelKernels::findSoleColour(padded.data(), 16, 3, 2, colour, alphas), c.found);
+    if (!c.found) continue;
+    EXPECT_EQ(colour, c.colour);
+    std::vector<std::uint8_t> wanted;
+    for (std::uint32_t p : c.pixels) wanted.push_back(static_cast<std::uint8_t>(p >> 24));
+    EXPECT_EQ(alphas, wanted);
+  }
+}
+
 TEST(PixelKernelsTest, FillsLeaveTheReferencePixelsAndNothingPastTheRow) {
   constexpr std::uint32_t SENTINEL = 0xDEADBEEFu;
   const struct {
     std::uint32_t colour;
     int alpha;
   } colours[] = {{0x123456, 255}, {0xFF8040, 128}, {0xFFFFFF, 1}, {0xABCDEF, 254}, {0x000000, 64}};
-  for (const auto& c : colours) {
-    for (int count : {0, 1, 3, 4, 5, 15, 16, 17, 35, 64}) {
-      SCOPED_TRACE(testing::Message()
-                   << std::hex << c.colour << " alpha " << std::dec << c.alpha << " count " << count);
-      std::uint32_t premultiplied = 0;
-      for (int k = 0; k < 3; ++k)
-        premultiplied |= static_cast<std::uint32_t>(channel(c.colour, k) * c.alpha / 255) << (8 * k);
-      Pixels frame(static_cast<std::size_t>(count + 1));
-      std::uint32_t seed = 3;
-      for (auto& p : frame) p = nextRandom(seed);
-      frame.back() = SENTINEL;
-      Pixels wanted = frame;
-      for (int i = 0; i < count; ++i) {
-        std::uint32_t& w = wanted[static_cast<std::size_t>(i)];
-        if (c.alpha == 255) {
-          w = premultiplied;
-          continue;
-        }
-        std::uint32_t out = 0;
+  using BlendedFill = void (*)(std::uint32_t*, int, std::uint32_t, std::uint32_t);
+  const struct {
+    const char* name;
+    BlendedFill fill;
+  } ways[] = {{"fastest", &PixelKernels::fillRowBlended},
+              {"portable", &PixelKernels::fillRowBlendedPortable}};
+  for (const auto& way : ways)
+    for (const auto& c : colours) {
+      for (int count : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 35, 64}) {
+        SCOPED_TRACE(testing::Message() << way.name << " " << std::hex << c.colour << " alpha " << std::dec
+                                        << c.alpha << " count " << count);
+        std::uint32_t premultiplied = 0;
         for (int k = 0; k < 3; ++k)
-          out |= static_cast<std::uint32_t>(channel(w, k) * (255 - c.alpha) / 255 + channel(premultiplied, k))
-                 << (8 * k);
-        w = out;
+          premultiplied |= static_cast<std::uint32_t>(channel(c.colour, k) * c.alpha / 255) << (8 * k);
+        Pixels frame(static_cast<std::size_t>(count + 1));
+        std::uint32_t seed = 3;
+        for (auto& p : frame) p = nextRandom(seed);
+        frame.back() = SENTINEL;
+        Pixels wanted = frame;
+        for (int i = 0; i < count; ++i) {
+          std::uint32_t& w = wanted[static_cast<std::size_t>(i)];
+          if (c.alpha == 255) {
+            w = premultiplied;
+            continue;
+          }
+          std::uint32_t out = 0;
+          for (int k = 0; k < 3; ++k)
+            out |=
+                static_cast<std::uint32_t>(channel(w, k) * (255 - c.alpha) / 255 + channel(premultiplied, k))
+                << (8 * k);
+          w = out;
+        }
+        if (c.alpha == 255)
+          PixelKernels::fillRow(frame.data(), count, premultiplied);
+        else
+          way.fill(frame.data(), count, premultiplied, static_cast<std::uint32_t>(255 - c.alpha));
+        EXPECT_EQ(frame, wanted);
       }
-      if (c.alpha == 255)
-        PixelKernels::fillRow(frame.data(), count, premultiplied);
-      else
-        PixelKernels::fillRowBlended(frame.data(), count, premultiplied,
-                                     static_cast<std::uint32_t>(255 - c.alpha));
-      EXPECT_EQ(frame, wanted);
     }
-  }
 }
 
 TEST(PixelKernelsTest, VisibleRunsKeepShortGapsAndSplitAtLongOnes) {
@@ -218,6 +309,32 @@ TEST(PixelKernelsTest, TwoThirdsShrinkGivesTheLinearFilterWeights) {
       }
     }
     EXPECT_EQ(wrong, 0) << "worst channel off by " << worst;
+  }
+}
+
+// The fastest way must give the very bytes of the portable one, or the
+// window would differ from one processor to the next.
+TEST(PixelKernelsTest, TwoThirdsShrinkGivesTheSameBytesEitherWay) {
+  const struct { int width, height; } sizes[] = {{1920, 1080}, {18, 9}, {30, 6}, {12, 3}, {6, 3}, {96, 30}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+    const int outWidth = size.width * 2 / 3, outHeight = size.height * 2 / 3;
+    const int sourcePitch = size.width + 3, outPitch = outWidth + 5;
+    Pixels source(static_cast<std::size_t>(sourcePitch * size.height));
+    std::uint32_t seed = 41;
+    for (auto& p : source) p = nextRandom(seed);
+    constexpr std::uint32_t SENTINEL = 0xDEADBEEFu;
+    Pixels fastest(static_cast<std::size_t>(outPitch * outHeight), SENTINEL), portable = fastest;
+    const int split = outHeight / 2 | 1;
+    for (const auto& [first, end] : {std::pair{0, split}, std::pair{split, outHeight}}) {
+      PixelKernels::shrinkTwoThirds(source.data(), sourcePitch * 4, size.width, fastest.data(), outPitch * 4,
+                                    first, end);
+      PixelKernels::shrinkTwoThirdsPortable(source.data(), sourcePitch * 4, size.width, portable.data(),
+                                            outPitch * 4, first, end);
+    }
+    EXPECT_EQ(fastest, portable);
+    for (int y = 0; y < outHeight; ++y)
+      EXPECT_EQ(fastest[static_cast<std::size_t>(y * outPitch + outWidth)], SENTINEL) << "row " << y;
   }
 }
 

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -160,6 +161,48 @@ TEST(RowWorkersTest, HelpersWokenFollowTheSizeOfTheJob) {
       EXPECT_FALSE(elsewhere.load());
     }
     EXPECT_TRUE(allAsleep(watched));
+  }
+}
+
+// Light frames leave every job to the caller; a heavy one has the next frames
+// share theirs again, until enough light ones have passed.
+TEST(RowWorkersTest, OnlyFramesNearTheirBudgetShareTheirJobs) {
+  constexpr double HEAVY = RowWorkers::SHARE_FROM_SECONDS, LIGHT = HEAVY * 0.99;
+  constexpr int FRAMES = RowWorkers::SHARED_FRAMES;
+  const struct {
+    const char* name;
+    std::vector<std::pair<double, int>> frames;  // busy time, that many frames in a row
+    bool sharing;
+  } cases[] = {
+      {"never told", {}, true},
+      {"light frames, one short", {{LIGHT, FRAMES - 1}}, true},
+      {"light frames", {{LIGHT, FRAMES}}, false},
+      {"one heavy frame after light ones", {{LIGHT, FRAMES}, {HEAVY, 1}}, true},
+      {"light ones after it, one short", {{LIGHT, FRAMES}, {HEAVY, 1}, {LIGHT, FRAMES - 1}}, true},
+      {"light ones after it", {{LIGHT, FRAMES}, {HEAVY, 1}, {LIGHT, FRAMES}}, false},
+      {"a heavy frame starts the count again", {{LIGHT, FRAMES - 1}, {HEAVY, 1}, {LIGHT, FRAMES - 1}}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Watched watched(3);
+    RowWorkers& workers = *watched.workers;
+    for (const auto& [busy, count] : c.frames)
+      for (int i = 0; i < count; ++i) workers.frameDone(busy);
+    EXPECT_EQ(workers.sharing(), c.sharing);
+    // The whole frame: all helpers when sharing, none otherwise.
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> rowsDone{0};
+    std::atomic<bool> elsewhere{false};
+    const long before = workers.helpersWoken();
+    workers.run(1080, 1920, [&](int begin, int end) {
+      rowsDone += end - begin;
+      if (std::this_thread::get_id() != caller) elsewhere = true;
+    });
+    EXPECT_EQ(rowsDone.load(), 1080);
+    EXPECT_EQ(workers.helpersWoken() - before, c.sharing ? 3 : 0);
+    if (!c.sharing) {
+      EXPECT_FALSE(elsewhere.load());
+    }
   }
 }
 

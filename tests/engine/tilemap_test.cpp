@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -379,6 +380,83 @@ TEST_F(TilemapPixelTest, AnyBatchOverAWaitingClearLeavesThePixelsOfSdl) {
       SDL_RenderCopyF(r.raw(), sheet->raw(), &src, &dst);
     }
     SDL_RenderFlush(r.raw());
+    const auto wanted = frame();
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) differing += got[i] != wanted[i];
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
+// The copy of a batch may wait until something is drawn over its rows; whatever
+// that is, the frame ends up as when the copy is done at once.
+TEST_F(TilemapPixelTest, DrawingOverTheTilesLandsOnThemWhateverDrawsIt) {
+  engine::Renderer& r = h.game().renderer();
+  const auto overlay = engine::Assets::instance().image("assets/images/overlay.png");
+  const auto pobi = engine::Assets::instance().image("assets/images/pobi.png");
+  ASSERT_TRUE(overlay && pobi);
+  ASSERT_TRUE(overlay->blendsInSoftware && pobi->blendsInSoftware);
+  const auto whole = [](const engine::Texture& t, double x, double y) {
+    engine::Renderer::DrawParams d;
+    d.source = {0, 0, static_cast<double>(t.width()), static_cast<double>(t.height())};
+    d.x = x;
+    d.y = y;
+    return d;
+  };
+  using Overdraw = std::function<void()>;
+  const struct {
+    const char* name;
+    Overdraw draw;
+  } cases[] = {
+      {"nothing", [] {}},
+      {"a sprite", [&] { r.drawTexture(*pobi, whole(*pobi, 300.5, 200)); }},
+      {"a see-through band",
+       [&] {
+         r.fillRect({0, 500, 1920, 100}, 0x80FF0000u);
+       }},
+      {"a shade over the whole view", [&] { r.drawTexture(*overlay, whole(*overlay, 0, 0)); }},
+      {"a faded sprite, drawn by SDL, then one of ours",
+       [&] {
+         auto d = whole(*pobi, 700, 300);
+         d.alpha = 0.5;
+         r.drawTexture(*pobi, d);
+         r.drawTexture(*pobi, whole(*pobi, 100, 800));
+       }},
+      {"a sprite, a band, a see-through fill of the view and the shade",
+       [&] {
+         r.drawTexture(*pobi, whole(*pobi, 20, 1000));
+         r.fillRect({100, 0, 50, 1080}, 0xFF00FF00u);
+         r.fillRect({0, 0, 1920, 1080}, 0x40000000u);
+         r.drawTexture(*overlay, whole(*overlay, 0, 0));
+       }},
+  };
+  const Point scroll{32.5, 17.25};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    r.fillRect({0, 0, 1920, 1080}, 0xFFFF00FFu);
+    r.clear(0xFF336699u);
+    drawnAt(map, scroll);
+    c.draw();
+    r.flush();
+    const auto got = frame();
+
+    r.clear(0xFF336699u);
+    r.flush();
+    SDL_SetTextureBlendMode(sheet->raw(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(sheet->raw(), 255);
+    SDL_SetTextureColorMod(sheet->raw(), 255, 255, 255);
+    for (int row = 0; row < ROWS; ++row)
+      for (int column = 0; column < COLUMNS; ++column) {
+        const int value = map.getTile(column, row);
+        if (value < 1) continue;
+        const engine::Rect source = sheet->frameRect(value - 1, 64, 64);
+        const SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), 64, 64};
+        const SDL_FRect dst{static_cast<float>(-scroll.x + column * 64.0),
+                            static_cast<float>(-scroll.y + row * 64.0), 64, 64};
+        SDL_RenderCopyF(r.raw(), sheet->raw(), &src, &dst);
+      }
+    SDL_RenderFlush(r.raw());
+    c.draw();
+    r.flush();
     const auto wanted = frame();
     std::size_t differing = 0;
     for (std::size_t i = 0; i < got.size(); ++i) differing += got[i] != wanted[i];
