@@ -263,10 +263,14 @@ class TilemapPixelTest : public TilemapDrawTest {
     drawnAt(map, scroll, shake);
     r.flush();
     const auto got = frame();
-
+    copyCellsBySdl(scroll, shake);
+    return differing(got, frame());
+  }
+  // The frame cleared, then every cell of the map copied by SDL in turn.
+  void copyCellsBySdl(Point scroll, Point shake) {
+    engine::Renderer& r = h.game().renderer();
     r.clear(0xFF336699u);
     r.flush();
-    SDL_Renderer* raw = r.raw();
     SDL_SetTextureBlendMode(sheet->raw(), SDL_BLENDMODE_NONE);
     SDL_SetTextureAlphaMod(sheet->raw(), 255);
     SDL_SetTextureColorMod(sheet->raw(), 255, 255, 255);
@@ -278,13 +282,15 @@ class TilemapPixelTest : public TilemapDrawTest {
         const SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), 64, 64};
         const SDL_FRect dst{static_cast<float>(-scroll.x + column * 64.0 + shake.x),
                             static_cast<float>(-scroll.y + row * 64.0 + shake.y), 64, 64};
-        SDL_RenderCopyF(raw, sheet->raw(), &src, &dst);
+        SDL_RenderCopyF(r.raw(), sheet->raw(), &src, &dst);
       }
-    SDL_RenderFlush(raw);
-    const auto wanted = frame();
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < got.size(); ++i) differing += got[i] != wanted[i];
-    return differing;
+    SDL_RenderFlush(r.raw());
+  }
+  static std::size_t differing(const std::vector<std::uint32_t>& got,
+                               const std::vector<std::uint32_t>& wanted) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) count += got[i] != wanted[i];
+    return count;
   }
   static constexpr int COLUMNS = 40, ROWS = 25;
   std::shared_ptr<engine::Texture> sheet;
@@ -380,10 +386,7 @@ TEST_F(TilemapPixelTest, AnyBatchOverAWaitingClearLeavesThePixelsOfSdl) {
       SDL_RenderCopyF(r.raw(), sheet->raw(), &src, &dst);
     }
     SDL_RenderFlush(r.raw());
-    const auto wanted = frame();
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < got.size(); ++i) differing += got[i] != wanted[i];
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(differing(got, frame()), 0u);
   }
 }
 
@@ -438,29 +441,10 @@ TEST_F(TilemapPixelTest, DrawingOverTheTilesLandsOnThemWhateverDrawsIt) {
     c.draw();
     r.flush();
     const auto got = frame();
-
-    r.clear(0xFF336699u);
-    r.flush();
-    SDL_SetTextureBlendMode(sheet->raw(), SDL_BLENDMODE_NONE);
-    SDL_SetTextureAlphaMod(sheet->raw(), 255);
-    SDL_SetTextureColorMod(sheet->raw(), 255, 255, 255);
-    for (int row = 0; row < ROWS; ++row)
-      for (int column = 0; column < COLUMNS; ++column) {
-        const int value = map.getTile(column, row);
-        if (value < 1) continue;
-        const engine::Rect source = sheet->frameRect(value - 1, 64, 64);
-        const SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), 64, 64};
-        const SDL_FRect dst{static_cast<float>(-scroll.x + column * 64.0),
-                            static_cast<float>(-scroll.y + row * 64.0), 64, 64};
-        SDL_RenderCopyF(r.raw(), sheet->raw(), &src, &dst);
-      }
-    SDL_RenderFlush(r.raw());
+    copyCellsBySdl(scroll, {});
     c.draw();
     r.flush();
-    const auto wanted = frame();
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < got.size(); ++i) differing += got[i] != wanted[i];
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(differing(got, frame()), 0u);
   }
 }
 
