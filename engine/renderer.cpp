@@ -18,6 +18,24 @@ namespace engine {
 
 namespace {
 
+// A copy of w x h pixels from (sx, sy) placed at (x, y), cut to the frame's
+// [0, right) x [0, bottom) as SDL cuts a blit: what falls off the top or left
+// moves the source corner with it.
+void cutToFrame(int& sx, int& sy, int& x, int& y, int& w, int& h, int right, int bottom) {
+  if (x < 0) {
+    sx -= x;
+    w += x;
+    x = 0;
+  }
+  if (y < 0) {
+    sy -= y;
+    h += y;
+    y = 0;
+  }
+  w = std::min(w, right - x);
+  h = std::min(h, bottom - y);
+}
+
 // The smallest rectangle holding every pixel of a four-byte picture with
 // alpha that is not wholly see-through (empty when there is none).
 std::optional<Texture::Area> visibleAreaOf(SDL_Surface* surface) {
@@ -418,18 +436,7 @@ bool Renderer::mirrorInSoftware(const Texture& texture, const SDL_Rect& src, con
   // Cut to the part of the frame SDL draws into, as its blit would cut it.
   SDL_Rect part{0, 0, w, h};
   SDL_Rect place{static_cast<int>(dst.x), static_cast<int>(dst.y), w, h};
-  if (place.x < 0) {
-    part.x -= place.x;
-    part.w += place.x;
-    place.x = 0;
-  }
-  if (place.y < 0) {
-    part.y -= place.y;
-    part.h += place.y;
-    place.y = 0;
-  }
-  part.w = std::min(part.w, right - place.x);
-  part.h = std::min(part.h, bottom - place.y);
+  cutToFrame(part.x, part.y, place.x, place.y, part.w, part.h, right, bottom);
   if (part.w > 0 && part.h > 0) SDL_BlitSurface(mirrored_, &part, frame, &place);
   return true;
 }
@@ -484,18 +491,7 @@ void Renderer::blendPicture(SDL_Surface* frame, int right, int bottom, const Uin
   int sx = srcX, sy = srcY, w = std::min(width, pictureWidth - srcX),
       h = std::min(height, pictureHeight - srcY);
   if (sx < 0 || sy < 0) w = h = 0;
-  if (x0 < 0) {
-    sx -= x0;
-    w += x0;
-    x0 = 0;
-  }
-  if (y0 < 0) {
-    sy -= y0;
-    h += y0;
-    y0 = 0;
-  }
-  w = std::min(w, right - x0);
-  h = std::min(h, bottom - y0);
+  cutToFrame(sx, sy, x0, y0, w, h, right, bottom);
   if (w <= 0 || h <= 0) return;
   auto* framePixels = static_cast<Uint8*>(frame->pixels);
   const int framePitch = frame->pitch;
@@ -626,18 +622,7 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
                  static_cast<int>(static_cast<float>(dy)),
                  tileWidth,
                  tileHeight};
-    if (c.x < 0) {
-      c.sourceX -= c.x;
-      c.width += c.x;
-      c.x = 0;
-    }
-    if (c.y < 0) {
-      c.sourceY -= c.y;
-      c.height += c.y;
-      c.y = 0;
-    }
-    c.width = std::min(c.width, right - c.x);
-    c.height = std::min(c.height, bottom - c.y);
+    cutToFrame(c.sourceX, c.sourceY, c.x, c.y, c.width, c.height, right, bottom);
     if (c.width > 0 && c.height > 0) placed_.push_back(c);
   }
   // A run of copies over the same frame rows goes row by row, each row
