@@ -53,22 +53,29 @@ Pixels mixedPicture(int count, std::uint32_t seed) {
   return picture;
 }
 
+// Past every row a kernel writes: it must still hold this afterwards.
+constexpr std::uint32_t SENTINEL = 0xDEADBEEFu;
+
+// A frame row of `count` random pixels with SENTINEL one past its end.
+Pixels frameRow(int count, std::uint32_t seed) {
+  Pixels frame(static_cast<std::size_t>(count + 1));
+  for (auto& p : frame) p = nextRandom(seed);
+  frame.back() = SENTINEL;
+  return frame;
+}
+
 TEST(PixelKernelsTest, BlendRowsLeaveTheReferencePixelsAndNothingPastTheRow) {
   using Blend = void (*)(const std::uint32_t*, std::uint32_t*, int);
   const struct {
     const char* name;
     Blend blend;
   } ways[] = {{"fastest", &PixelKernels::blendRow}, {"portable", &PixelKernels::blendRowPortable}};
-  constexpr std::uint32_t SENTINEL = 0xDEADBEEFu;
   for (const auto& way : ways) {
     for (int offset = 0; offset < 4; ++offset) {
       for (int count : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 64, 101}) {
         SCOPED_TRACE(testing::Message() << way.name << " offset " << offset << " count " << count);
         const Pixels picture = mixedPicture(count + offset, 17u + static_cast<std::uint32_t>(count));
-        Pixels frame(static_cast<std::size_t>(count + offset + 1));
-        std::uint32_t seed = 5u + static_cast<std::uint32_t>(offset);
-        for (auto& p : frame) p = nextRandom(seed);
-        frame.back() = SENTINEL;
+        Pixels frame = frameRow(count + offset, 5u + static_cast<std::uint32_t>(offset));
         Pixels wanted = frame;
         for (int i = offset; i < count + offset; ++i)
           wanted[static_cast<std::size_t>(i)] =
@@ -89,7 +96,6 @@ TEST(PixelKernelsTest, SoleColourBlendsLeaveTheReferencePixelsAndNothingPastTheR
     Blend blend;
   } ways[] = {{"fastest", &PixelKernels::blendRowSoleColour},
               {"portable", &PixelKernels::blendRowSoleColourPortable}};
-  constexpr std::uint32_t SENTINEL = 0xDEADBEEFu;
   for (const auto& way : ways) {
     for (const std::uint32_t colour : {0x0F050Au, 0xFFFFFFu, 0x000000u, 0x123456u}) {
       for (int offset = 0; offset < 3; ++offset) {
@@ -100,10 +106,7 @@ TEST(PixelKernelsTest, SoleColourBlendsLeaveTheReferencePixelsAndNothingPastTheR
           const Pixels mixed = mixedPicture(count + offset, 29u + static_cast<std::uint32_t>(count));
           std::vector<std::uint8_t> alphas;
           for (std::uint32_t p : mixed) alphas.push_back(static_cast<std::uint8_t>(p >> 24));
-          Pixels frame(static_cast<std::size_t>(count + offset + 1));
-          std::uint32_t seed = 11u + static_cast<std::uint32_t>(offset);
-          for (auto& p : frame) p = nextRandom(seed);
-          frame.back() = SENTINEL;
+          Pixels frame = frameRow(count + offset, 11u + static_cast<std::uint32_t>(offset));
           Pixels wanted = frame;
           for (int i = offset; i < count + offset; ++i)
             wanted[static_cast<std::size_t>(i)] =
@@ -164,7 +167,6 @@ TEST(PixelKernelsTest, SoleColourIsFoundOnlyWhenEveryVisiblePixelHasIt) {
 }
 
 TEST(PixelKernelsTest, FillsLeaveTheReferencePixelsAndNothingPastTheRow) {
-  constexpr std::uint32_t SENTINEL = 0xDEADBEEFu;
   const struct {
     std::uint32_t colour;
     int alpha;
@@ -183,10 +185,7 @@ TEST(PixelKernelsTest, FillsLeaveTheReferencePixelsAndNothingPastTheRow) {
         std::uint32_t premultiplied = 0;
         for (int k = 0; k < 3; ++k)
           premultiplied |= static_cast<std::uint32_t>(channel(c.colour, k) * c.alpha / 255) << (8 * k);
-        Pixels frame(static_cast<std::size_t>(count + 1));
-        std::uint32_t seed = 3;
-        for (auto& p : frame) p = nextRandom(seed);
-        frame.back() = SENTINEL;
+        Pixels frame = frameRow(count, 3);
         Pixels wanted = frame;
         for (int i = 0; i < count; ++i) {
           std::uint32_t& w = wanted[static_cast<std::size_t>(i)];
@@ -271,7 +270,6 @@ TEST(PixelKernelsTest, TwoThirdsShrinkGivesTheLinearFilterWeights) {
     Pixels source(static_cast<std::size_t>(sourcePitch * size.height));
     std::uint32_t seed = 23;
     for (auto& p : source) p = nextRandom(seed);
-    constexpr std::uint32_t SENTINEL = 0xDEADBEEFu;
     Pixels out(static_cast<std::size_t>(outPitch * outHeight), SENTINEL);
     // In two uneven pieces, as the row helpers share it out.
     const int split = outHeight / 3 | 1;
@@ -323,7 +321,6 @@ TEST(PixelKernelsTest, TwoThirdsShrinkGivesTheSameBytesEitherWay) {
     Pixels source(static_cast<std::size_t>(sourcePitch * size.height));
     std::uint32_t seed = 41;
     for (auto& p : source) p = nextRandom(seed);
-    constexpr std::uint32_t SENTINEL = 0xDEADBEEFu;
     Pixels fastest(static_cast<std::size_t>(outPitch * outHeight), SENTINEL), portable = fastest;
     const int split = outHeight / 2 | 1;
     for (const auto& [first, end] : {std::pair{0, split}, std::pair{split, outHeight}}) {
