@@ -114,6 +114,15 @@ class Renderer {
   int drawCalls() const { return drawCalls_; }
   void resetDrawCalls() { drawCalls_ = 0; }
 
+  // The software renderer keeps a frame's drawing until it is shown, and then
+  // draws only where it differs from the frame shown before (on by default).
+  // Off: every frame is drawn whole.
+  void setIncremental(bool on) { incremental_ = on; }
+  bool incremental() const { return incremental_; }
+  // Game-area pixels the last frame shown was drawn over: its whole area when
+  // drawn whole, none when nothing changed.
+  long pixelsRedrawn() const { return pixelsRedrawn_; }
+
  private:
   // Blends a picture's pixels straight into the window's frame, giving the very
   // pixels SDL's own blend gives, in a fraction of its time. False when this
@@ -180,6 +189,8 @@ class Renderer {
   int viewWidth_ = GAME_AREA_WIDTH, viewHeight_ = GAME_AREA_HEIGHT;
   int drawCalls_ = 0;
   const Camera* camera_ = nullptr;
+  bool incremental_ = true;
+  long pixelsRedrawn_ = 0;
   // A tile's copy after placing and clipping, kept between batches.
   struct PlacedCopy {
     int sourceX, sourceY, x, y, width, height;
