@@ -300,7 +300,8 @@ SDL_Surface* Renderer::composeWindow(const std::vector<Box>* changed) {
     composedWhole_ = false;
     windowRects_.clear();
     for (const Box& d : *changed) {
-      Box a{std::max(d.x0, 0), std::max(d.y0, 0), std::min(d.x1, logicalWidth_), std::min(d.y1, logicalHeight_)};
+      Box a{std::max(d.x0, 0), std::max(d.y0, 0), std::min(d.x1, logicalWidth_),
+            std::min(d.y1, logicalHeight_)};
       if (!oneToOne)
         a = {a.x0 / 6 * 6, a.y0 / 3 * 3, std::min((a.x1 + 5) / 6 * 6, logicalWidth_),
              std::min((a.y1 + 2) / 3 * 3, logicalHeight_)};
@@ -410,10 +411,12 @@ void Renderer::drawTexture(const Texture& texture, const DrawParams& p) {
 Renderer::Box Renderer::tileBox(const Tile& tile, int tileWidth, int tileHeight, double shakeX,
                                 double shakeY) const {
   const double x = tile.x + shakeX, y = tile.y + shakeY;
-  return {edge(x, false) - 1, edge(y, false) - 1, edge(x + tileWidth, true) + 1, edge(y + tileHeight, true) + 1};
+  return {edge(x, false) - 1, edge(y, false) - 1, edge(x + tileWidth, true) + 1,
+          edge(y + tileHeight, true) + 1};
 }
 
-void Renderer::drawTiles(const Texture& sheet, int tileWidth, int tileHeight, const std::vector<Tile>& tiles) {
+void Renderer::drawTiles(const Texture& sheet, int tileWidth, int tileHeight,
+                         const std::vector<Tile>& tiles) {
   if (!software_) {
     drawTilesNow(sheet, tileWidth, tileHeight, tiles.data(), tiles.size());
     return;
@@ -564,7 +567,8 @@ bool Renderer::findChanges(int width, int height) {
   std::size_t head = 0;
   while (head < n && head < m && sameDrawing(commands_[head], shown_[head])) ++head;
   std::size_t tail = 0;
-  while (tail < n - head && tail < m - head && sameDrawing(commands_[n - 1 - tail], shown_[m - 1 - tail])) ++tail;
+  while (tail < n - head && tail < m - head && sameDrawing(commands_[n - 1 - tail], shown_[m - 1 - tail]))
+    ++tail;
   if (n == m) {
     for (std::size_t k = head; k < n - tail; ++k)
       if (!sameDrawing(commands_[k], shown_[k])) addDifference(commands_[k], shown_[k], width, height);
@@ -651,7 +655,8 @@ void Renderer::present() {
   } else {
     drawPending();
     settleAll();
-    pixelsRedrawn_ = target ? static_cast<long>(target->w) * target->h : static_cast<long>(viewWidth_) * viewHeight_;
+    pixelsRedrawn_ =
+        target ? static_cast<long>(target->w) * target->h : static_cast<long>(viewWidth_) * viewHeight_;
   }
   if (!frame_) {
     SDL_RenderFlush(renderer_);
@@ -841,8 +846,8 @@ bool Renderer::blendInSoftware(const Texture& texture, int srcX, int srcY, int w
   // Everything queued so far lands first.
   SDL_RenderFlush(renderer_);
   const bool runs = texture.runStarts.size() == static_cast<std::size_t>(surfaceHeight) + 1;
-  blendPicture(frame, area, static_cast<const Uint8*>(pixels), pitch, texture.width(),
-               texture.height(), runs ? &texture : nullptr, srcX, srcY, width, height, dstX, dstY);
+  blendPicture(frame, area, static_cast<const Uint8*>(pixels), pitch, texture.width(), texture.height(),
+               runs ? &texture : nullptr, srcX, srcY, width, height, dstX, dstY);
   SDL_UnlockTexture(texture.raw());
   return true;
 }
@@ -930,8 +935,8 @@ bool Renderer::scaleInSoftware(const Texture& texture, const SDL_Rect& src, cons
   SDL_UnlockTexture(texture.raw());
   // Everything queued so far lands first.
   SDL_RenderFlush(renderer_);
-  blendPicture(frame, area, static_cast<const Uint8*>(scaled_->pixels), scaled_->pitch, w, h,
-               nullptr, 0, 0, w, h, dst.x, dst.y);
+  blendPicture(frame, area, static_cast<const Uint8*>(scaled_->pixels), scaled_->pitch, w, h, nullptr, 0, 0,
+               w, h, dst.x, dst.y);
   return true;
 }
 
@@ -1048,7 +1053,8 @@ void Renderer::copyTileRow(int y) {
     auto* row = reinterpret_cast<Uint32*>(out);
     const int band = bareRows_[static_cast<std::size_t>(y)];
     if (band < 0) {
-      PixelKernels::fillRow(row + pendingClearLeft_, pendingClearRight_ - pendingClearLeft_, pendingClearValue_);
+      PixelKernels::fillRow(row + pendingClearLeft_, pendingClearRight_ - pendingClearLeft_,
+                            pendingClearValue_);
     } else {
       for (int g = bareStarts_[static_cast<std::size_t>(band)];
            g < bareStarts_[static_cast<std::size_t>(band) + 1]; ++g) {

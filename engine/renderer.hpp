@@ -175,7 +175,8 @@ class Renderer {
   bool placeCopy(const DrawParams& p, double& dx, double& dy, double& w, double& h) const;
 
   void drawTextureNow(const Texture& texture, const DrawParams& params);
-  void drawTilesNow(const Texture& sheet, int tileWidth, int tileHeight, const Tile* tiles, std::size_t count);
+  void drawTilesNow(const Texture& sheet, int tileWidth, int tileHeight, const Tile* tiles,
+                    std::size_t count);
   void fillRectNow(const Rect& rect, Color color);
   void clearNow(Color color);
 
