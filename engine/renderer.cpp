@@ -806,6 +806,9 @@ bool Renderer::mirrorInSoftware(const Texture& texture, const SDL_Rect& src, con
   SDL_Rect part{0, 0, w, h};
   SDL_Rect place{static_cast<int>(dst.x), static_cast<int>(dst.y), w, h};
   cutToFrame(part.x, part.y, place.x, place.y, part.w, part.h, area.x0, area.y0, area.x1, area.y1);
+  // SDL's own copies leave their cut on the frame: this copy's is the area.
+  const SDL_Rect cut{area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0};
+  SDL_SetClipRect(frame, &cut);
   if (part.w > 0 && part.h > 0) SDL_BlitSurface(mirrored_, &part, frame, &place);
   return true;
 }
