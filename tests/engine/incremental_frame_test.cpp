@@ -100,6 +100,9 @@ struct WindowSize {
   const char* name;
   int width, height;
 };
+// The game area's own size, drawn straight into the window, and the default
+// window, drawn into a frame of its own and shrunk into the window.
+const WindowSize WINDOW_SIZES[] = {{"Window1920", 1920, 1080}, {"Window1280", 1280, 720}};
 
 struct GameScene {
   const char* name;
@@ -154,12 +157,12 @@ const std::vector<GameScene>& gameScenes() {
          return true;
        },
        [](Harness&, int) {}, 10},
-      // The camera follows Pobi: the whole view scrolls.
-      {"HubWalking", 110, [](Harness& h) { return enterHub(h, play::HubContext::RESPAWN) != nullptr; },
+      // Pobi walks, then the camera follows: the whole view scrolls.
+      {"HubWalking", 200, [](Harness& h) { return enterHub(h, play::HubContext::RESPAWN) != nullptr; },
        [](Harness& h, int i) {
-         hold(h, i, engine::Key::LEFT, 0, 40);
-         hold(h, i, engine::Key::UP, 45, 60);
-         hold(h, i, engine::Key::RIGHT, 60, 100);
+         hold(h, i, engine::Key::LEFT, 0, 150);
+         hold(h, i, engine::Key::DOWN, 150, 170);
+         hold(h, i, engine::Key::RIGHT, 170, 190);
        },
        60},
       // A bomb dropped, Pobi walking off, two enemies about, the blast.
@@ -213,7 +216,7 @@ const std::vector<GameScene>& gameScenes() {
 // Runs a scene from a fresh game with its fixed seed and input, drawing and
 // showing each frame; onFrame sees what it drew and may stop the run.
 void runScene(const GameScene& scene, const WindowSize& size, bool incremental,
-              const std::function<bool(int, const Pixels&, const Pixels&)>& onFrame,
+              const std::function<bool(int, const Pixels&, const Pixels&, long)>& onFrame,
               const std::function<void(Harness&)>& atEnd = nullptr) {
   Harness::Options options;
   options.args = {"--window-width=" + std::to_string(size.width),
@@ -234,7 +237,7 @@ void runScene(const GameScene& scene, const WindowSize& size, bool incremental,
     const Pixels area = gameArea(r, h.game().width(), h.game().height());
     ASSERT_EQ(shown.width, size.width);
     ASSERT_FALSE(area.data.empty());
-    if (!onFrame(i, area, shown)) return;
+    if (!onFrame(i, area, shown, r.pixelsRedrawn())) return;
   }
   if (atEnd) atEnd(h);
 }
@@ -247,7 +250,7 @@ TEST_P(IncrementalGameTest, ShowsWhatWholeFramesShow) {
     std::uint64_t area, shown;
   };
   std::vector<Hashes> whole;
-  runScene(scene, size, false, [&](int, const Pixels& area, const Pixels& shown) {
+  runScene(scene, size, false, [&](int, const Pixels& area, const Pixels& shown, long) {
     whole.push_back({area.hash(), shown.hash()});
     return true;
   });
@@ -256,12 +259,13 @@ TEST_P(IncrementalGameTest, ShowsWhatWholeFramesShow) {
   for (std::size_t i = 1; i < whole.size(); ++i) changed += whole[i].area != whole[i - 1].area;
   EXPECT_GE(changed, scene.minChanged) << "the scene hardly moves";
 
-  int bad = -1;
+  int bad = -1, partial = 0;
   Pixels badArea, badShown;
   std::string screenshot = "not read";
   runScene(
       scene, size, true,
-      [&](int i, const Pixels& area, const Pixels& shown) {
+      [&](int i, const Pixels& area, const Pixels& shown, long redrawn) {
+        partial += redrawn < WHOLE_AREA;
         if (area.hash() == whole[i].area && shown.hash() == whole[i].shown) return true;
         bad = i;
         badArea = area;
@@ -279,11 +283,13 @@ TEST_P(IncrementalGameTest, ShowsWhatWholeFramesShow) {
       });
   if (bad < 0) {
     EXPECT_EQ(screenshot, "none");
+    // Else the pictures are equal only because every frame was drawn whole.
+    EXPECT_GE(partial, scene.frames / 4) << "frames drawn only where they changed";
     return;
   }
   // Drawn whole again up to that frame, to say where they differ.
   Pixels wantArea, wantShown;
-  runScene(scene, size, false, [&](int i, const Pixels& area, const Pixels& shown) {
+  runScene(scene, size, false, [&](int i, const Pixels& area, const Pixels& shown, long) {
     if (i < bad) return true;
     wantArea = area;
     wantShown = shown;
@@ -296,17 +302,21 @@ TEST_P(IncrementalGameTest, ShowsWhatWholeFramesShow) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, IncrementalGameTest,
                          ::testing::Combine(::testing::ValuesIn(gameScenes()),
-                                            ::testing::Values(WindowSize{"Window1920", 1920, 1080},
-                                                              WindowSize{"Window1280", 1280, 720})),
+                                            ::testing::ValuesIn(WINDOW_SIZES)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "_" +
                                   std::get<1>(info.param).name;
                          });
 
 // The title screen where only Pobi walks redraws only around Pobi (a box of
-// some 45 x 70 pixels each frame), and nothing while Pobi rests.
-TEST(IncrementalTitleTest, RedrawsOnlyAroundPobi) {
-  Harness h;
+// some 80 x 80 pixels each frame), and nothing while Pobi rests.
+class IncrementalTitleTest : public ::testing::TestWithParam<WindowSize> {};
+
+TEST_P(IncrementalTitleTest, RedrawsOnlyAroundPobi) {
+  Harness::Options options;
+  options.args = {"--window-width=" + std::to_string(GetParam().width),
+                  "--window-height=" + std::to_string(GetParam().height)};
+  Harness h(options);
   engine::Renderer& r = h.game().renderer();
   ASSERT_TRUE(r.incremental());
   std::vector<long> redrawn;
@@ -316,21 +326,27 @@ TEST(IncrementalTitleTest, RedrawsOnlyAroundPobi) {
     r.present();
     redrawn.push_back(r.pixelsRedrawn());
   }
-  EXPECT_EQ(redrawn.front(), WHOLE_AREA);
-  const long most = *std::max_element(redrawn.begin() + 1, redrawn.end());
-  const auto still = std::count(redrawn.begin() + 1, redrawn.end(), 0L);
+  EXPECT_EQ(redrawn[0], WHOLE_AREA);
+  // The harness's loading screen is drawn and never shown, so it goes with
+  // the first frame, and the second differs from that one everywhere.
+  const long most = *std::max_element(redrawn.begin() + 2, redrawn.end());
+  const auto still = std::count(redrawn.begin() + 2, redrawn.end(), 0L);
   EXPECT_LT(most, WHOLE_AREA / 50);
   EXPECT_GT(still, 10);
+  EXPECT_LT(still, 250) << "Pobi walks too";
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, IncrementalTitleTest, ::testing::ValuesIn(WINDOW_SIZES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // A bare renderer: frames from lists of draw calls, drawn incrementally and
 // whole side by side.
 
-enum Picture { SPRITE, SDL_SPRITE, SHEET, LABEL, PICTURES };
+enum Picture { SPRITE, SDL_SPRITE, SHEET, LABEL, UNSHARED, PICTURES };
 
 struct Call {
-  enum Kind { CLEAR, DRAW, TILES, FILL, FLUSH } kind = CLEAR;
+  enum Kind { CLEAR, DRAW, TILES, FILL, FLUSH, NOT_SHOWN } kind = CLEAR;
   engine::Color color = engine::colors::BLACK;
   engine::Rect rect;
   Picture picture = SPRITE;
@@ -365,6 +381,12 @@ Call draw(Picture picture, double x, double y,
 Call label(int version, double x, double y) {
   Call c = draw(LABEL, x, y);
   c.version = version;
+  return c;
+}
+// The frame is drawn and read, never shown (as a screenshot is).
+Call notShown() {
+  Call c;
+  c.kind = Call::NOT_SHOWN;
   return c;
 }
 Call flush() {
@@ -409,9 +431,24 @@ class Side {
     pictures_[SPRITE] = made(SDL_PIXELFORMAT_ABGR8888, 76, 78, 11, true);
     pictures_[SDL_SPRITE] = made(SDL_PIXELFORMAT_ARGB8888, 60, 50, 23, true);
     pictures_[SHEET] = made(SDL_PIXELFORMAT_ARGB8888, 256, 128, 37, false);
+    // A picture no shared pointer holds: the renderer cannot keep it until the frame is shown.
+    {
+      SDL_Texture* raw = nullptr;
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 30, 30, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (s) {
+        SDL_FillRect(s, nullptr, 0x80FF00FF);
+        raw = SDL_CreateTextureFromSurface(renderer_->raw(), s);
+        SDL_FreeSurface(s);
+      }
+      if (raw) {
+        SDL_SetTextureBlendMode(raw, SDL_BLENDMODE_BLEND);
+        unshared_ = std::make_unique<engine::Texture>(raw, 30, 30, "unshared");
+      }
+    }
   }
   ~Side() {
     for (auto& p : pictures_) p.reset();
+    unshared_.reset();
     renderer_.reset();
     if (window_) SDL_DestroyWindow(window_);
   }
@@ -419,13 +456,15 @@ class Side {
   Side& operator=(const Side&) = delete;
 
   bool ready() const {
-    return renderer_ && renderer_->raw() && pictures_[SPRITE] && pictures_[SDL_SPRITE] && pictures_[SHEET];
+    return renderer_ && renderer_->raw() && pictures_[SPRITE] && pictures_[SDL_SPRITE] && pictures_[SHEET] &&
+           unshared_;
   }
   engine::Renderer& renderer() { return *renderer_; }
   bool drawsOffscreen() const { return renderer_->drawsOffscreen(); }
 
   // Draws and shows one frame.
   void show(const Frame& frame) {
+    bool shows = true;
     for (const Call& c : frame) {
       switch (c.kind) {
         case Call::CLEAR:
@@ -440,6 +479,10 @@ class Side {
         case Call::FLUSH:
           renderer_->flush();
           break;
+        case Call::NOT_SHOWN:
+          renderer_->flush();
+          shows = false;
+          break;
         case Call::DRAW: {
           if (c.picture == LABEL && (!pictures_[LABEL] || labelVersion_ != c.version)) {
             // The old picture goes first, so the new one may well take its place in memory.
@@ -447,7 +490,7 @@ class Side {
             pictures_[LABEL] = made(SDL_PIXELFORMAT_ABGR8888, 200, 40, 100 + c.version, true);
             labelVersion_ = c.version;
           }
-          const engine::Texture& t = *pictures_[c.picture];
+          const engine::Texture& t = c.picture == UNSHARED ? *unshared_ : *pictures_[c.picture];
           engine::Renderer::DrawParams p = c.params;
           if (p.source.width <= 0)
             p.source = {0, 0, static_cast<double>(t.width()), static_cast<double>(t.height())};
@@ -456,7 +499,7 @@ class Side {
         }
       }
     }
-    renderer_->present();
+    if (shows) renderer_->present();
   }
   Pixels area() { return gameArea(*renderer_, AREA_W, AREA_H); }
   Pixels shown() { return shownIn(window_); }
@@ -488,6 +531,7 @@ class Side {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<engine::Renderer> renderer_;
   std::shared_ptr<engine::Texture> pictures_[PICTURES];
+  std::unique_ptr<engine::Texture> unshared_;
   int labelVersion_ = -1;
 };
 
@@ -550,13 +594,21 @@ std::vector<FrameCase> frameCases() {
     cases.push_back(std::move(c));
   }
   {
-    // Over a bare clear colour, pictures come and go.
-    const Frame none{clearTo(0xFF102030), fill(500, 500, 100, 100, 0xFF808000)};
-    Frame one = none, two = none;
-    one.push_back(draw(SPRITE, 700, 300));
-    two.push_back(draw(SPRITE, 700, 300));
-    two.push_back(draw(SDL_SPRITE, 1500.5, 900.5));
-    cases.push_back({"AppearsAndDisappears", {none, one, two, one, none, none, two, none}});
+    // Over a bare clear colour, pictures come and go, at the end of the
+    // drawing and in its middle.
+    const auto frame = [](bool first, bool middle, bool last) {
+      Frame f{clearTo(0xFF102030), fill(500, 500, 100, 100, 0xFF808000)};
+      if (first) f.push_back(draw(SPRITE, 700, 300));
+      f.push_back(draw(SDL_SPRITE, 100.5, 100.5));
+      if (middle) f.push_back(draw(SPRITE, 1200.25, 650.75));
+      f.push_back(fill(300, 800, 50, 50, 0xFF00FF00));
+      if (last) f.push_back(draw(SDL_SPRITE, 1500.5, 900.5));
+      return f;
+    };
+    cases.push_back({"AppearsAndDisappears",
+                     {frame(false, false, false), frame(true, false, false), frame(true, true, true),
+                      frame(true, false, true), frame(false, true, false), frame(false, false, false),
+                      frame(false, false, false), frame(true, true, true), frame(false, false, false)}});
   }
   {
     // A shade over everything, a small change under it, then the shade itself changing.
@@ -633,6 +685,23 @@ std::vector<FrameCase> frameCases() {
     };
     cases.push_back({"FlushedBeforeShown",
                      {at(100, false), at(110, true), at(120, false), at(120, true), at(130, false)}});
+    // A frame drawn and read but never shown, then the next one shown.
+    Frame unshown = at(140, false);
+    unshown.push_back(notShown());
+    cases.push_back({"DrawnButNotShown",
+                     {at(130, false), unshown, at(130, false), at(130, false), unshown, at(150, false)}});
+  }
+  {
+    // A picture the renderer cannot keep until the frame is shown is drawn at once.
+    const auto with = [](double x, bool unshared) {
+      Frame f{clearTo(0xFF000000), tileMap(), draw(SPRITE, x, 200)};
+      if (unshared) f.push_back(draw(UNSHARED, 900, 500));
+      f.push_back(draw(SDL_SPRITE, 910, 510));
+      return f;
+    };
+    cases.push_back(
+        {"APictureNobodyShares",
+         {with(100, false), with(100, true), with(110, true), with(110, false), with(110, false)}});
   }
   {
     // Fills at fractional corners, some partly off the frame, some see-through.
