@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "chat/abstract_cutscene_sub_state.hpp"
+#include "chat/opening_cutscene.hpp"
 #include "engine/application.hpp"
 #include "engine/game.hpp"
 #include "engine/keyboard.hpp"
@@ -201,6 +203,20 @@ const std::vector<GameScene>& gameScenes() {
          for (int at : {40, 80}) hold(h, i, engine::Key::SPACE, at, at + 1);
        },
        30},
+      // The opening scene: the eyelids (one a mirrored picture) open while its talk types.
+      {"OpeningEyelids", 150,
+       [](Harness& h) {
+         h.game().switchState(std::make_unique<chat::OpeningCutscene>());
+         h.step(2);
+         auto* scene = h.stateAs<chat::OpeningCutscene>();
+         if (!scene) return false;
+         for (int i = 0; i < 100 && scene->currentLineIndex < 1; ++i) h.tapKey(engine::Key::SPACE);
+         return scene->currentLineIndex >= 1;
+       },
+       [](Harness& h, int i) {
+         for (int at : {60, 100}) hold(h, i, engine::Key::SPACE, at, at + 1);
+       },
+       30},
       // The pause overlay coming up over a level.
       {"SettingsOpening", 50, [](Harness& h) { return startLevel(h, 1, 30) != nullptr; },
        [](Harness& h, int i) {
@@ -343,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, IncrementalTitleTest, ::testing::ValuesIn(WIND
 // A bare renderer: frames from lists of draw calls, drawn incrementally and
 // whole side by side.
 
-enum Picture { SPRITE, SDL_SPRITE, SHEET, LABEL, UNSHARED, PICTURES };
+enum Picture { SPRITE, SDL_SPRITE, OPAQUE, SHEET, LABEL, UNSHARED, PICTURES };
 
 struct Call {
   enum Kind { CLEAR, DRAW, TILES, FILL, FLUSH, NOT_SHOWN } kind = CLEAR;
@@ -395,14 +411,18 @@ Call flush() {
   return c;
 }
 // The whole area in 64-pixel tiles of the sheet, the tile at (column, row) from another corner.
-Call tileMap(double dx = 0, double dy = 0, int column = -1, int row = -1) {
+// Moved: that tile moved by (moveX, moveY) instead.
+Call tileMap(double dx = 0, double dy = 0, int column = -1, int row = -1, double moveX = 0,
+             double moveY = 0) {
   Call c;
   c.kind = Call::TILES;
   for (int y = 0; y * 64 < AREA_H + 64; ++y)
     for (int x = 0; x * 64 < AREA_W + 64; ++x) {
       int tile = (x * 7 + y * 3) % 8;
-      if (x == column && y == row) tile = (tile + 3) % 8;
-      c.tiles.push_back({(tile % 4) * 64, (tile / 4) * 64, x * 64 + dx, y * 64 + dy});
+      const bool changed = x == column && y == row;
+      if (changed && moveX == 0 && moveY == 0) tile = (tile + 3) % 8;
+      c.tiles.push_back({(tile % 4) * 64, (tile / 4) * 64, x * 64 + dx + (changed ? moveX : 0),
+                         y * 64 + dy + (changed ? moveY : 0)});
     }
   return c;
 }
@@ -428,9 +448,10 @@ class Side {
     renderer_->setLogicalSize(AREA_W, AREA_H);
     renderer_->setOutputSize(windowW_, windowH_);
     renderer_->setIncremental(incremental);
-    pictures_[SPRITE] = made(SDL_PIXELFORMAT_ABGR8888, 76, 78, 11, true);
-    pictures_[SDL_SPRITE] = made(SDL_PIXELFORMAT_ARGB8888, 60, 50, 23, true);
-    pictures_[SHEET] = made(SDL_PIXELFORMAT_ARGB8888, 256, 128, 37, false);
+    pictures_[SPRITE] = made(SDL_PIXELFORMAT_ABGR8888, 76, 78, 11, 0);
+    pictures_[SDL_SPRITE] = made(SDL_PIXELFORMAT_ARGB8888, 60, 50, 23, 4);
+    pictures_[OPAQUE] = made(SDL_PIXELFORMAT_ARGB8888, 50, 30, 29, -1);
+    pictures_[SHEET] = made(SDL_PIXELFORMAT_ARGB8888, 256, 128, 37, -1);
     // A picture no shared pointer holds: the renderer cannot keep it until the frame is shown.
     {
       SDL_Texture* raw = nullptr;
@@ -456,8 +477,8 @@ class Side {
   Side& operator=(const Side&) = delete;
 
   bool ready() const {
-    return renderer_ && renderer_->raw() && pictures_[SPRITE] && pictures_[SDL_SPRITE] && pictures_[SHEET] &&
-           unshared_;
+    return renderer_ && renderer_->raw() && pictures_[SPRITE] && pictures_[SDL_SPRITE] && pictures_[OPAQUE] &&
+           pictures_[SHEET] && unshared_;
   }
   engine::Renderer& renderer() { return *renderer_; }
   bool drawsOffscreen() const { return renderer_->drawsOffscreen(); }
@@ -487,7 +508,7 @@ class Side {
           if (c.picture == LABEL && (!pictures_[LABEL] || labelVersion_ != c.version)) {
             // The old picture goes first, so the new one may well take its place in memory.
             pictures_[LABEL].reset();
-            pictures_[LABEL] = made(SDL_PIXELFORMAT_ABGR8888, 200, 40, 100 + c.version, true);
+            pictures_[LABEL] = made(SDL_PIXELFORMAT_ABGR8888, 200, 40, 100 + c.version, 4);
             labelVersion_ = c.version;
           }
           const engine::Texture& t = c.picture == UNSHARED ? *unshared_ : *pictures_[c.picture];
@@ -502,21 +523,27 @@ class Side {
     if (shows) renderer_->present();
   }
   Pixels area() { return gameArea(*renderer_, AREA_W, AREA_H); }
+  // What a window system does to a window it uncovers: its pixels are gone.
+  void scribble() {
+    if (SDL_Surface* s = SDL_GetWindowSurface(window_))
+      SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 255, 0, 255));
+  }
   Pixels shown() { return shownIn(window_); }
 
  private:
-  // A picture of changing colours from a seed: see-through ones have a clear
-  // border, a solid core and partly see-through pixels between.
-  std::shared_ptr<engine::Texture> made(Uint32 format, int w, int h, std::uint32_t seed, bool seeThrough) {
+  // A picture of changing colours from a seed: opaque (clearBorder < 0), or
+  // a solid core with partly see-through pixels around it and a wholly clear
+  // border that wide (0: the pixels at its edges show too).
+  std::shared_ptr<engine::Texture> made(Uint32 format, int w, int h, std::uint32_t seed, int clearBorder) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
     if (!s) return nullptr;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         seed = seed * 1664525u + 1013904223u;
         int a = 255;
-        if (seeThrough) {
+        if (clearBorder >= 0) {
           const int edge = std::min({x, y, w - 1 - x, h - 1 - y});
-          a = edge < 4 ? 0 : edge < 10 ? static_cast<int>(seed >> 24) : 255;
+          a = edge < clearBorder ? 0 : edge < clearBorder + 6 ? static_cast<int>(seed >> 24) | 1 : 255;
         }
         reinterpret_cast<std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] =
             SDL_MapRGBA(s->format, static_cast<Uint8>(seed >> 8), static_cast<Uint8>(seed >> 16),
@@ -590,7 +617,8 @@ std::vector<FrameCase> frameCases() {
                                {1900.5, 1070.25}, {1919.5, 1079.5}, {1844.25, 1002.75}};
     for (const auto& s : spots)
       c.frames.push_back({clearTo(0xFF203040), tileMap(), draw(SPRITE, s[0], s[1]),
-                          draw(SDL_SPRITE, s[1] + 5.5, s[0] - 3.25)});
+                          draw(SDL_SPRITE, s[1] + 5.5, s[0] - 3.25), draw(OPAQUE, s[0] - 2.5, s[1] + 90.75),
+                          fill(s[1] + 100.5, s[0], 20.25, 30.5, 0xA0FFFF00)});
     cases.push_back(std::move(c));
   }
   {
@@ -626,6 +654,10 @@ std::vector<FrameCase> frameCases() {
                 {clearTo(0xFF000000), tileMap(0, 0, 5, 3)},
                 {clearTo(0xFF000000), tileMap(0, 0, 29, 16)},
                 {clearTo(0xFF000000), tileMap(0, 0, 0, 0)},
+                // One tile moved off its place, leaving the clear colour there, and back.
+                {clearTo(0xFF000000), tileMap(0, 0, 12, 7, 20.5, -9.25)},
+                {clearTo(0xFF000000), tileMap(0, 0, 12, 7, 40, 0)},
+                {clearTo(0xFF000000), tileMap()},
                 // The map scrolled by a fraction: everything changes.
                 {clearTo(0xFF000000), tileMap(-10.5, -3.25, 0, 0)},
                 {clearTo(0xFF000000), tileMap(-10.5, -3.25)}};
@@ -654,6 +686,29 @@ std::vector<FrameCase> frameCases() {
                                  p.tint = 0xFFFF8040;
                                }),
                           draw(SPRITE, 560 + i * 11.25, 470)});
+    cases.push_back(std::move(c));
+  }
+  {
+    // A picture in the same place, only its look changing: fading, tinted, another frame of it.
+    using P = engine::Renderer::DrawParams;
+    const std::function<void(P&)> looks[] = {
+        [](P&) {},
+        [](P& p) { p.alpha = 0.75; },
+        [](P& p) { p.alpha = 0.5; },
+        [](P& p) { p.alpha = 0.5; },
+        [](P& p) { p.tint = 0xFF80FF80; },
+        [](P& p) {
+          p.source = {10, 10, 56, 58};
+        },
+        [](P& p) {
+          p.source = {12, 10, 56, 58};
+        },
+        [](P&) {},
+    };
+    FrameCase c{"OnlyTheLookChanges", {}};
+    for (const auto& look : looks)
+      c.frames.push_back({clearTo(0xFF000000), tileMap(), draw(SPRITE, 300.5, 200.5, look),
+                          draw(SDL_SPRITE, 900, 600, look), draw(OPAQUE, 1300.25, 100, look)});
     cases.push_back(std::move(c));
   }
   {
@@ -795,6 +850,8 @@ TEST_P(IncrementalRedrawTest, SizeChangesDrawTheNextFrameWhole) {
   for (std::size_t i = 0; i < std::size(changes); ++i) {
     ASSERT_EQ(f.show(spriteAt(500)), "");
     EXPECT_EQ(r.pixelsRedrawn(), 0) << "change " << i;
+    f.incremental().scribble();
+    f.whole().scribble();
     changes[i](r);
     changes[i](f.whole().renderer());
     ASSERT_EQ(f.show(spriteAt(500)), "");
