@@ -689,7 +689,7 @@ std::vector<FrameCase> frameCases() {
     cases.push_back(std::move(c));
   }
   {
-    // A picture in the same place, only its look changing: fading, tinted, another frame of it.
+    // A picture in the same place, only its look changing: fading, tinted, mirrored, another frame of it.
     using P = engine::Renderer::DrawParams;
     const std::function<void(P&)> looks[] = {
         [](P&) {},
@@ -697,6 +697,8 @@ std::vector<FrameCase> frameCases() {
         [](P& p) { p.alpha = 0.5; },
         [](P& p) { p.alpha = 0.5; },
         [](P& p) { p.tint = 0xFF80FF80; },
+        [](P& p) { p.flipX = true; },
+        [](P& p) { p.flipY = true; },
         [](P& p) {
           p.source = {10, 10, 56, 58};
         },
@@ -710,6 +712,19 @@ std::vector<FrameCase> frameCases() {
       c.frames.push_back({clearTo(0xFF000000), tileMap(), draw(SPRITE, 300.5, 200.5, look),
                           draw(SDL_SPRITE, 900, 600, look), draw(OPAQUE, 1300.25, 100, look)});
     cases.push_back(std::move(c));
+  }
+  {
+    // Two pictures far apart, faded (SDL copies them, each cut to its own
+    // changed rectangle), then mirrored by our own copy: SDL's last cut must
+    // not cut that too.
+    const auto both = [](double alpha, bool mirrored) {
+      const auto look = [=](engine::Renderer::DrawParams& p) {
+        p.alpha = alpha;
+        p.flipX = mirrored;
+      };
+      return Frame{clearTo(0xFF000000), draw(SPRITE, 300, 200, look), draw(SDL_SPRITE, 900, 600, look)};
+    };
+    cases.push_back({"MirroredAfterFadedCopies", {both(1, false), both(0.5, false), both(1, true)}});
   }
   {
     FrameCase c{"TwoChangesFarApart", {}};
