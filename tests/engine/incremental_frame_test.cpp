@@ -727,6 +727,33 @@ std::vector<FrameCase> frameCases() {
     cases.push_back({"MirroredAfterFadedCopies", {both(1, false), both(0.5, false), both(1, true)}});
   }
   {
+    // A tile batch with holes where the clear shows, a picture moving over
+    // them, tiles added and taken away, over a map at a fractional place.
+    const auto sparse = [](double x, int extra) {
+      Call map = tileMap(-10.5, -3.25);
+      std::vector<engine::Renderer::Tile> kept;
+      for (std::size_t k = 0; k < map.tiles.size(); ++k)
+        if (k % 3 != 0 || static_cast<int>(k) == extra) kept.push_back(map.tiles[k]);
+      map.tiles = kept;
+      return Frame{clearTo(0xFF305070), map, draw(SPRITE, x, 300.5), fill(x + 200, 700, 64, 64, 0x60FFFFFF)};
+    };
+    cases.push_back({"TilesWithHoles",
+                     {sparse(100, -1), sparse(104.5, -1), sparse(130, 96), sparse(130, 96), sparse(131, -1),
+                      sparse(131, 33), sparse(131, -1)}});
+  }
+  {
+    // More changes than are drawn one by one: the rectangle around them all.
+    FrameCase c{"ManySmallChanges", {}};
+    for (int i = 0; i < 4; ++i) {
+      Frame f{clearTo(0xFF000000), tileMap()};
+      for (int k = 0; k < 12; ++k)
+        f.push_back(
+            draw(k % 2 ? SPRITE : SDL_SPRITE, 100 + (k % 4) * 200 + i * (k % 3), 100 + (k / 4) * 150 + i));
+      c.frames.push_back(f);
+    }
+    cases.push_back(std::move(c));
+  }
+  {
     FrameCase c{"TwoChangesFarApart", {}};
     for (int i = 0; i < 5; ++i)
       c.frames.push_back({clearTo(0xFF000000), tileMap(), draw(SPRITE, 10 + i * 3, 15 + i),
@@ -792,11 +819,15 @@ TEST_P(IncrementalRendererTest, ShowsWhatWholeFramesShow) {
   IncrementalRendererFixture f(output);
   ASSERT_TRUE(f.ready()) << SDL_GetError();
   ASSERT_EQ(f.incremental().drawsOffscreen(), output == Output::OFFSCREEN_1280);
+  int partial = 0;
   for (std::size_t i = 0; i < c.frames.size(); ++i) {
     const std::string diff = f.show(c.frames[i]);
     ASSERT_EQ(diff, "") << c.name << ", frame " << i;
     EXPECT_EQ(f.whole().renderer().pixelsRedrawn(), WHOLE_AREA) << "frame " << i;
+    partial += f.incremental().renderer().pixelsRedrawn() < WHOLE_AREA;
   }
+  // Else the pictures are equal only because every frame was drawn whole.
+  EXPECT_GT(partial, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IncrementalRendererTest,
