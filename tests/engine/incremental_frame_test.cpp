@@ -23,10 +23,12 @@
 #include "engine/texture.hpp"
 #include "engine/tilemap.hpp"
 #include "hub/hub_state.hpp"
+#include "hub/shop_sub_state.hpp"
 #include "play/enemy.hpp"
 #include "play/hub_context.hpp"
 #include "play/play_state.hpp"
 #include "play/pobi.hpp"
+#include "play/upgrade_sub_state.hpp"
 #include "play/upgrades.hpp"
 #include "shell/game.hpp"
 #include "shell/settings_sub_state.hpp"
@@ -217,6 +219,28 @@ const std::vector<GameScene>& gameScenes() {
          for (int at : {60, 100}) hold(h, i, engine::Key::SPACE, at, at + 1);
        },
        30},
+      // The shop over the hub, its cursor moving over the wares, a purchase.
+      {"Shop", 60,
+       [](Harness& h) {
+         hub::HubState* hubState = enterHub(h, play::HubContext::RESPAWN);
+         if (!hubState) return false;
+         Game::data->set("dice", engine::Value(37));
+         hubState->openSubState(std::make_unique<hub::ShopSubState>());
+         h.step(2);
+         return hubState->subState() != nullptr;
+       },
+       [](Harness& h, int i) {
+         for (int at : {10, 20, 30}) hold(h, i, engine::Key::DOWN, at, at + 1);
+         hold(h, i, engine::Key::SPACE, 40, 41);
+       },
+       3},
+      // The upgrade overlay coming up over a level, then its OK button.
+      {"UpgradeOverlay", 60, [](Harness& h) { return startLevel(h, 1, 30) != nullptr; },
+       [](Harness& h, int i) {
+         auto* level = h.stateAs<play::PlayState>();
+         if (i == 5 && level) level->openSubState(std::make_unique<play::UpgradeSubState>(level->upgrades));
+       },
+       2},
       // The pause overlay coming up over a level.
       {"SettingsOpening", 50, [](Harness& h) { return startLevel(h, 1, 30) != nullptr; },
        [](Harness& h, int i) {
@@ -428,6 +452,10 @@ Call tileMap(double dx = 0, double dy = 0, int column = -1, int row = -1, double
 }
 
 enum class Output { OFFSCREEN_1280, DIRECT_1920 };
+
+void PrintTo(Output output, std::ostream* out) {
+  *out << (output == Output::OFFSCREEN_1280 ? "Offscreen1280" : "Direct1920");
+}
 
 // One window with its renderer and pictures.
 class Side {
