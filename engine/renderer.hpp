@@ -129,8 +129,8 @@ class Renderer {
   // Off: every frame is drawn whole.
   void setIncremental(bool on) { incremental_ = on; }
   bool incremental() const { return incremental_; }
-  // Game-area pixels the last frame shown was drawn over: its whole area when
-  // drawn whole, none when nothing changed.
+  // Pixels of the frame drawn into that the last frame shown was drawn over:
+  // all of them when drawn whole, none when nothing changed.
   long pixelsRedrawn() const { return pixelsRedrawn_; }
 
  private:
