@@ -33,6 +33,7 @@
 #include "shell/game.hpp"
 #include "shell/settings_sub_state.hpp"
 #include "support/harness.hpp"
+#include "support/hub_entry.hpp"
 
 namespace {
 
@@ -118,15 +119,6 @@ struct GameScene {
   // Frames that must differ from the one before, so the scene really moves.
   int minChanged;
 };
-
-hub::HubState* enterHub(Harness& h, play::HubContext context) {
-  Game::load();
-  auto made = std::make_unique<hub::HubState>(context);
-  hub::HubState* hubState = made.get();
-  h.game().switchState(std::move(made));
-  h.stepUntil([&] { return h.state() == hubState && hubState->subState() == nullptr; }, 120);
-  return h.state() == hubState && hubState->subState() == nullptr ? hubState : nullptr;
-}
 
 play::PlayState* startLevel(Harness& h, int number, int steps) {
   h.game().switchState(std::make_unique<play::PlayState>(number));
