@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,18 +20,18 @@ namespace engine {
 namespace {
 
 // A copy of w x h pixels from (sx, sy) placed at (x, y), cut to the frame's
-// [0, right) x [0, bottom) as SDL cuts a blit: what falls off the top or left
-// moves the source corner with it.
-void cutToFrame(int& sx, int& sy, int& x, int& y, int& w, int& h, int right, int bottom) {
-  if (x < 0) {
-    sx -= x;
-    w += x;
-    x = 0;
+// [left, right) x [top, bottom) as SDL cuts a blit: what falls off the top or
+// left moves the source corner with it.
+void cutToFrame(int& sx, int& sy, int& x, int& y, int& w, int& h, int left, int top, int right, int bottom) {
+  if (x < left) {
+    sx += left - x;
+    w -= left - x;
+    x = left;
   }
-  if (y < 0) {
-    sy -= y;
-    h += y;
-    y = 0;
+  if (y < top) {
+    sy += top - y;
+    h -= top - y;
+    y = top;
   }
   w = std::min(w, right - x);
   h = std::min(h, bottom - y);
@@ -90,7 +91,7 @@ void scaleLinear(SDL_Surface* from, const SDL_Rect& source, SDL_Surface* to, con
     auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) +
                                           static_cast<std::ptrdiff_t>(place.y) * to->pitch) +
                 place.x;
-    RowWorkers::shared().run(place.h, [&](int begin, int end) {
+    RowWorkers::shared().run(place.h, place.w, [&](int begin, int end) {
       PixelKernels::shrinkTwoThirds(in, from->pitch, source.w, out, to->pitch, begin, end);
     });
     if (SDL_MUSTLOCK(to)) SDL_UnlockSurface(to);
@@ -191,6 +192,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::setLogicalSize(int width, int height) {
+  wholeNext_ = true;
   setViewSize(width, height);
   if (frame_) {
     logicalWidth_ = std::clamp(width, 0, frame_->w);
@@ -203,6 +205,8 @@ void Renderer::setLogicalSize(int width, int height) {
 }
 
 void Renderer::setOutputSize(int width, int height) {
+  // The window may have lost what it showed, or moved it.
+  wholeNext_ = true;
   outputWidth_ = std::max(width, 0);
   outputHeight_ = std::max(height, 0);
   applyLetterbox();
@@ -270,8 +274,9 @@ void Renderer::windowToGameArea(int& x, int& y) const {
   y = static_cast<int>(static_cast<float>(y - by) / scale);
 }
 
-SDL_Surface* Renderer::composeWindow() {
+SDL_Surface* Renderer::composeWindow(const std::vector<Box>* changed) {
   settleAll();
+  composedWhole_ = true;
   SDL_Surface* window = window_ ? SDL_GetWindowSurface(window_) : nullptr;
   if (!window || !frame_) return nullptr;
   SDL_RenderFlush(renderer_);
@@ -288,6 +293,31 @@ SDL_Surface* Renderer::composeWindow() {
   int bx = 0, by = 0, bw = 0, bh = 0;
   float scale = 1;
   letterbox(outW, outH, bx, by, bw, bh, scale);
+  const bool oneToOne = bw == logicalWidth_ && bh == logicalHeight_;
+  if (changed && frame_->format->format == window->format->format &&
+      (oneToOne || PixelKernels::shrinksTwoThirds(logicalWidth_, logicalHeight_, bw, bh))) {
+    // Only the changed parts; the shrink mixes within blocks of 6 x 3 frame pixels, so whole blocks.
+    composedWhole_ = false;
+    windowRects_.clear();
+    for (const Box& d : *changed) {
+      Box a{std::max(d.x0, 0), std::max(d.y0, 0), std::min(d.x1, logicalWidth_),
+            std::min(d.y1, logicalHeight_)};
+      if (!oneToOne)
+        a = {a.x0 / 6 * 6, a.y0 / 3 * 3, std::min((a.x1 + 5) / 6 * 6, logicalWidth_),
+             std::min((a.y1 + 2) / 3 * 3, logicalHeight_)};
+      if (a.x0 >= a.x1 || a.y0 >= a.y1) continue;
+      SDL_Rect source{a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0};
+      SDL_Rect place{bx + a.x0, by + a.y0, source.w, source.h};
+      if (oneToOne) {
+        SDL_BlitSurface(frame_, &source, window, &place);
+      } else {
+        place = {bx + a.x0 / 3 * 2, by + a.y0 / 3 * 2, source.w / 3 * 2, source.h / 3 * 2};
+        scaleLinear(frame_, source, window, place);
+      }
+      windowRects_.push_back(place);
+    }
+    return window;
+  }
   const Uint32 black = SDL_MapRGB(window->format, 0, 0, 0);
   const SDL_Rect bars[] = {{0, 0, outW, by},
                            {0, by + bh, outW, outH - by - bh},
@@ -297,7 +327,7 @@ SDL_Surface* Renderer::composeWindow() {
     if (bar.w > 0 && bar.h > 0) SDL_FillRect(window, &bar, black);
   SDL_Rect source{0, 0, logicalWidth_, logicalHeight_};
   SDL_Rect place{bx, by, bw, bh};
-  if (bw == logicalWidth_ && bh == logicalHeight_) {
+  if (oneToOne) {
     SDL_BlitSurface(frame_, &source, window, &place);
   } else {
     scaleLinear(frame_, source, window, place);
@@ -305,33 +335,372 @@ SDL_Surface* Renderer::composeWindow() {
   return window;
 }
 
-void Renderer::present() {
-  if (!renderer_) return;
-  settleAll();
-  if (!frame_) {
-    SDL_RenderPresent(renderer_);
-    return;
-  }
-  if (composeWindow()) SDL_UpdateWindowSurface(window_);
+namespace {
+
+// A box from edges that may lie anywhere, even at infinity or nowhere.
+constexpr double FAR_EDGE = 1e9;
+int edge(double v, bool up) {
+  if (std::isnan(v)) return up ? INT_MAX / 2 : INT_MIN / 2;
+  return static_cast<int>(std::clamp(up ? std::ceil(v) : std::floor(v), -FAR_EDGE, FAR_EDGE));
+}
+
+bool overlaps(int ax0, int ay0, int ax1, int ay1, int bx0, int by0, int bx1, int by1) {
+  return ax0 < bx1 && bx0 < ax1 && ay0 < by1 && by0 < ay1;
+}
+
+bool sameParams(const Renderer::DrawParams& a, const Renderer::DrawParams& b) {
+  return a.source.x == b.source.x && a.source.y == b.source.y && a.source.width == b.source.width &&
+         a.source.height == b.source.height && a.x == b.x && a.y == b.y && a.scaleX == b.scaleX &&
+         a.scaleY == b.scaleY && a.originX == b.originX && a.originY == b.originY && a.angle == b.angle &&
+         a.flipX == b.flipX && a.flipY == b.flipY && a.alpha == b.alpha && a.tint == b.tint;
+}
+
+bool sameTile(const Renderer::Tile& a, const Renderer::Tile& b) {
+  return a.sourceX == b.sourceX && a.sourceY == b.sourceY && a.x == b.x && a.y == b.y;
+}
+
+// Changed rectangles closer than this are drawn as one: each costs a pass over the frame's drawings.
+constexpr int MERGE_GAP = 32;
+// More changed rectangles than this are drawn as the one around them all.
+constexpr std::size_t MOST_CHANGES = 8;
+
+}  // namespace
+
+Renderer::Command& Renderer::record(Command::Kind kind) {
+  Command& c = commands_.emplace_back();
+  c.kind = kind;
+  c.shakeX = shakeX_;
+  c.shakeY = shakeY_;
+  return c;
 }
 
 void Renderer::drawTexture(const Texture& texture, const DrawParams& p) {
-  if (p.alpha <= 0) return;
+  if (!software_) {
+    drawTextureNow(texture, p);
+    return;
+  }
+  double dx = 0, dy = 0, w = 0, h = 0;
+  if (!placeCopy(p, dx, dy, w, h) || !texture.raw()) return;
+  std::shared_ptr<const Texture> held = texture.weak_from_this().lock();
+  if (!held) {
+    // Nothing keeps it until the frame is shown: drawn now, and the frame shown whole.
+    drawPending();
+    drawTextureNow(texture, p);
+    unrecorded_ = true;
+    return;
+  }
+  Command& c = record(Command::TEXTURE);
+  c.texture = std::move(held);
+  c.textureId = texture.id();
+  c.params = p;
+  const double sx = std::abs(p.scaleX), sy = std::abs(p.scaleY);
+  const bool mirrored = p.flipX != (p.scaleX < 0) || p.flipY != (p.scaleY < 0);
+  c.cutsExactly = p.angle == 0 && sx == 1 && sy == 1 && !mirrored;
+  if (p.angle == 0) {
+    c.box = {edge(dx, false) - 1, edge(dy, false) - 1, edge(dx + w, true) + 1, edge(dy + h, true) + 1};
+    return;
+  }
+  // Turned about its pivot: anywhere within the reach of its farthest corner.
+  const double px = dx + p.originX * sx, py = dy + p.originY * sy;
+  const double reach = std::max({std::hypot(dx - px, dy - py), std::hypot(dx + w - px, dy - py),
+                                 std::hypot(dx - px, dy + h - py), std::hypot(dx + w - px, dy + h - py)}) +
+                       2;
+  c.box = {edge(px - reach, false), edge(py - reach, false), edge(px + reach, true), edge(py + reach, true)};
+}
+
+Renderer::Box Renderer::tileBox(const Tile& tile, int tileWidth, int tileHeight, double shakeX,
+                                double shakeY) const {
+  const double x = tile.x + shakeX, y = tile.y + shakeY;
+  return {edge(x, false) - 1, edge(y, false) - 1, edge(x + tileWidth, true) + 1,
+          edge(y + tileHeight, true) + 1};
+}
+
+void Renderer::drawTiles(const Texture& sheet, int tileWidth, int tileHeight,
+                         const std::vector<Tile>& tiles) {
+  if (!software_) {
+    drawTilesNow(sheet, tileWidth, tileHeight, tiles.data(), tiles.size());
+    return;
+  }
+  if (tiles.empty()) return;
+  std::shared_ptr<const Texture> held = sheet.weak_from_this().lock();
+  if (!held) {
+    drawPending();
+    drawTilesNow(sheet, tileWidth, tileHeight, tiles.data(), tiles.size());
+    unrecorded_ = true;
+    return;
+  }
+  Command& c = record(Command::TILES);
+  c.texture = std::move(held);
+  c.textureId = sheet.id();
+  c.tileWidth = tileWidth;
+  c.tileHeight = tileHeight;
+  c.firstTile = tiles_.size();
+  c.tileCount = tiles.size();
+  tiles_.insert(tiles_.end(), tiles.begin(), tiles.end());
+  Box box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  for (const Tile& tile : tiles) {
+    const Box b = tileBox(tile, tileWidth, tileHeight, shakeX_, shakeY_);
+    box = {std::min(box.x0, b.x0), std::min(box.y0, b.y0), std::max(box.x1, b.x1), std::max(box.y1, b.y1)};
+  }
+  c.box = box;
+}
+
+void Renderer::fillRect(const Rect& rect, Color color) {
+  if (!software_) {
+    fillRectNow(rect, color);
+    return;
+  }
+  if (alphaOf(color) == 0) return;
+  Command& c = record(Command::FILL);
+  c.rect = rect;
+  c.color = color;
+  const double x = rect.x + shakeX_, y = rect.y + shakeY_;
+  // Never thinner than a pixel.
+  c.box = {edge(x, false) - 1, edge(y, false) - 1, edge(x + std::max(rect.width, 1.0), true) + 1,
+           edge(y + std::max(rect.height, 1.0), true) + 1};
+}
+
+void Renderer::clear(Color color) {
+  if (!software_) {
+    clearNow(color);
+    return;
+  }
+  // A frame drawn and read but never shown ends where the next one starts.
+  if (!commands_.empty() && drawnUpTo_ == commands_.size()) endFrame(softwareFrame(), false);
+  Command& c = record(Command::CLEAR);
+  c.color = color;
+  c.box = EVERYWHERE;
+}
+
+void Renderer::execute(const Command& c, const std::vector<Tile>& tiles) {
+  const double shakeX = shakeX_, shakeY = shakeY_;
+  shakeX_ = c.shakeX;
+  shakeY_ = c.shakeY;
+  switch (c.kind) {
+    case Command::TEXTURE:
+      drawTextureNow(*c.texture, c.params);
+      break;
+    case Command::TILES:
+      drawTilesNow(*c.texture, c.tileWidth, c.tileHeight, tiles.data() + c.firstTile, c.tileCount);
+      break;
+    case Command::FILL:
+      fillRectNow(c.rect, c.color);
+      break;
+    case Command::CLEAR:
+      clearNow(c.color);
+      break;
+  }
+  shakeX_ = shakeX;
+  shakeY_ = shakeY;
+}
+
+void Renderer::drawPending() {
+  for (; drawnUpTo_ < commands_.size(); ++drawnUpTo_) execute(commands_[drawnUpTo_], tiles_);
+}
+
+bool Renderer::sameDrawing(const Command& a, const Command& b) const {
+  if (a.kind != b.kind || a.textureId != b.textureId || a.shakeX != b.shakeX || a.shakeY != b.shakeY ||
+      a.color != b.color)
+    return false;
+  switch (a.kind) {
+    case Command::TEXTURE:
+      return sameParams(a.params, b.params);
+    case Command::TILES:
+      return a.tileWidth == b.tileWidth && a.tileHeight == b.tileHeight && a.tileCount == b.tileCount &&
+             std::equal(tiles_.begin() + static_cast<std::ptrdiff_t>(a.firstTile),
+                        tiles_.begin() + static_cast<std::ptrdiff_t>(a.firstTile + a.tileCount),
+                        shownTiles_.begin() + static_cast<std::ptrdiff_t>(b.firstTile), sameTile);
+    case Command::FILL:
+      return a.rect.x == b.rect.x && a.rect.y == b.rect.y && a.rect.width == b.rect.width &&
+             a.rect.height == b.rect.height;
+    case Command::CLEAR:
+      return true;
+  }
+  return false;
+}
+
+void Renderer::addChange(const Box& box, int width, int height) {
+  Box r{std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, width), std::min(box.y1, height)};
+  if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
+  for (std::size_t k = 0; k < dirty_.size();) {
+    const Box& d = dirty_[k];
+    if (overlaps(r.x0 - MERGE_GAP, r.y0 - MERGE_GAP, r.x1 + MERGE_GAP, r.y1 + MERGE_GAP, d.x0, d.y0, d.x1,
+                 d.y1)) {
+      r = {std::min(r.x0, d.x0), std::min(r.y0, d.y0), std::max(r.x1, d.x1), std::max(r.y1, d.y1)};
+      dirty_.erase(dirty_.begin() + static_cast<std::ptrdiff_t>(k));
+      k = 0;
+      continue;
+    }
+    ++k;
+  }
+  dirty_.push_back(r);
+  if (dirty_.size() <= MOST_CHANGES) return;
+  Box all = dirty_.front();
+  for (const Box& d : dirty_)
+    all = {std::min(all.x0, d.x0), std::min(all.y0, d.y0), std::max(all.x1, d.x1), std::max(all.y1, d.y1)};
+  dirty_.assign(1, all);
+}
+
+void Renderer::addDifference(const Command& now, const Command& before, int width, int height) {
+  // The same tile batch with a few tiles changed: only those tiles.
+  if (now.kind == Command::TILES && before.kind == Command::TILES && now.textureId == before.textureId &&
+      now.tileCount == before.tileCount && now.tileWidth == before.tileWidth &&
+      now.tileHeight == before.tileHeight && now.shakeX == before.shakeX && now.shakeY == before.shakeY) {
+    for (std::size_t k = 0; k < now.tileCount; ++k) {
+      const Tile& a = tiles_[now.firstTile + k];
+      const Tile& b = shownTiles_[before.firstTile + k];
+      if (sameTile(a, b)) continue;
+      addChange(tileBox(a, now.tileWidth, now.tileHeight, now.shakeX, now.shakeY), width, height);
+      addChange(tileBox(b, now.tileWidth, now.tileHeight, now.shakeX, now.shakeY), width, height);
+    }
+    return;
+  }
+  addChange(now.box, width, height);
+  addChange(before.box, width, height);
+}
+
+bool Renderer::findChanges(int width, int height) {
+  dirty_.clear();
+  // A pixel outside every changed drawing is covered by the same drawings in
+  // the same order as before, so it keeps its colour.
+  const std::size_t n = commands_.size(), m = shown_.size();
+  std::size_t head = 0;
+  while (head < n && head < m && sameDrawing(commands_[head], shown_[head])) ++head;
+  std::size_t tail = 0;
+  while (tail < n - head && tail < m - head && sameDrawing(commands_[n - 1 - tail], shown_[m - 1 - tail]))
+    ++tail;
+  if (n == m) {
+    for (std::size_t k = head; k < n - tail; ++k)
+      if (!sameDrawing(commands_[k], shown_[k])) addDifference(commands_[k], shown_[k], width, height);
+  } else {
+    for (std::size_t k = head; k < n - tail; ++k) addChange(commands_[k].box, width, height);
+    for (std::size_t k = head; k < m - tail; ++k) addChange(shown_[k].box, width, height);
+  }
+  // SDL's scaled and turned copies are drawn whole or not at all: cut, they may sample otherwise.
+  for (int round = 0;; ++round) {
+    bool grown = false;
+    for (const Command& c : commands_) {
+      if (c.cutsExactly) continue;
+      const Box b{std::max(c.box.x0, 0), std::max(c.box.y0, 0), std::min(c.box.x1, width),
+                  std::min(c.box.y1, height)};
+      for (const Box& d : dirty_) {
+        const bool inside = d.x0 <= b.x0 && d.y0 <= b.y0 && b.x1 <= d.x1 && b.y1 <= d.y1;
+        if (!inside && overlaps(b.x0, b.y0, b.x1, b.y1, d.x0, d.y0, d.x1, d.y1)) {
+          addChange(b, width, height);
+          grown = true;
+          break;
+        }
+      }
+    }
+    if (!grown) break;
+    if (round == 8) return false;
+  }
+  long area = 0;
+  for (const Box& d : dirty_) area += static_cast<long>(d.x1 - d.x0) * (d.y1 - d.y0);
+  // Most of it changed: drawn whole, in one pass.
+  return area * 2 <= static_cast<long>(width) * height;
+}
+
+void Renderer::setClip(const Box* box) {
+  settleAll();
+  SDL_RenderFlush(renderer_);
+  if (!box) {
+    clip_ = EVERYWHERE;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  clip_ = *box;
+  const SDL_Rect r{box->x0, box->y0, box->x1 - box->x0, box->y1 - box->y0};
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void Renderer::endFrame(SDL_Surface* target, bool presented) {
+  shown_.swap(commands_);
+  shownTiles_.swap(tiles_);
+  for (Command& c : shown_) c.texture.reset();
+  commands_.clear();
+  tiles_.clear();
+  // Only a frame that starts from a clear and draws nothing unkept holds exactly what shown_ says.
+  shownValid_ = target && !unrecorded_ && !shown_.empty() && shown_.front().kind == Command::CLEAR;
+  shownTarget_ = target;
+  shownWidth_ = target ? target->w : 0;
+  shownHeight_ = target ? target->h : 0;
+  windowCurrent_ = presented;
+  unrecorded_ = false;
+  drawnUpTo_ = 0;
+}
+
+void Renderer::present() {
+  if (!renderer_) return;
+  if (!software_) {
+    settleAll();
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  SDL_Surface* target = softwareFrame();
+  const bool diff = incremental_ && target && shownValid_ && windowCurrent_ && !wholeNext_ && !unrecorded_ &&
+                    drawnUpTo_ == 0 && !commands_.empty() && commands_.front().kind == Command::CLEAR &&
+                    target == shownTarget_ && target->w == shownWidth_ && target->h == shownHeight_;
+  const bool partial = diff && findChanges(target->w, target->h);
+  if (partial) {
+    long area = 0;
+    for (const Box& d : dirty_) {
+      setClip(&d);
+      for (const Command& c : commands_)
+        if (overlaps(c.box.x0, c.box.y0, c.box.x1, c.box.y1, d.x0, d.y0, d.x1, d.y1)) execute(c, tiles_);
+      area += static_cast<long>(d.x1 - d.x0) * (d.y1 - d.y0);
+    }
+    setClip(nullptr);
+    pixelsRedrawn_ = area;
+  } else {
+    drawPending();
+    settleAll();
+    pixelsRedrawn_ =
+        target ? static_cast<long>(target->w) * target->h : static_cast<long>(viewWidth_) * viewHeight_;
+  }
+  if (!frame_) {
+    SDL_RenderFlush(renderer_);
+    if (!partial) {
+      SDL_RenderPresent(renderer_);
+    } else if (!dirty_.empty()) {
+      windowRects_.clear();
+      for (const Box& d : dirty_) windowRects_.push_back({d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0});
+      SDL_UpdateWindowSurfaceRects(SDL_RenderGetWindow(renderer_), windowRects_.data(),
+                                   static_cast<int>(windowRects_.size()));
+    }
+  } else if (composeWindow(partial ? &dirty_ : nullptr)) {
+    if (composedWhole_)
+      SDL_UpdateWindowSurface(window_);
+    else if (!windowRects_.empty())
+      SDL_UpdateWindowSurfaceRects(window_, windowRects_.data(), static_cast<int>(windowRects_.size()));
+  }
+  endFrame(target, true);
+  wholeNext_ = false;
+}
+
+bool Renderer::placeCopy(const DrawParams& p, double& dx, double& dy, double& w, double& h) const {
+  if (p.alpha <= 0) return false;
+  const double sx = std::abs(p.scaleX);
+  const double sy = std::abs(p.scaleY);
+  w = p.source.width * sx;
+  h = p.source.height * sy;
+  if (w <= 0 || h <= 0) return false;
+  dx = p.x + p.originX * (1 - sx) + shakeX_;
+  dy = p.y + p.originY * (1 - sy) + shakeY_;
+  if (p.angle == 0) {
+    // Nothing to do for pictures wholly outside the view.
+    return !(dx >= viewWidth_ || dy >= viewHeight_ || dx + w <= 0 || dy + h <= 0);
+  }
+  const double r = std::hypot(w, h);
+  return !(dx - r >= viewWidth_ || dy - r >= viewHeight_ || dx + w + r <= 0 || dy + h + r <= 0);
+}
+
+void Renderer::drawTextureNow(const Texture& texture, const DrawParams& p) {
+  double dx = 0, dy = 0, w = 0, h = 0;
+  if (!placeCopy(p, dx, dy, w, h)) return;
   settleClear();
   const double sx = std::abs(p.scaleX);
   const double sy = std::abs(p.scaleY);
-  const double w = p.source.width * sx;
-  const double h = p.source.height * sy;
-  if (w <= 0 || h <= 0) return;
-  const double dx = p.x + p.originX * (1 - sx) + shakeX_;
-  const double dy = p.y + p.originY * (1 - sy) + shakeY_;
-  if (p.angle == 0) {
-    // Nothing to do for pictures wholly outside the view.
-    if (dx >= viewWidth_ || dy >= viewHeight_ || dx + w <= 0 || dy + h <= 0) return;
-  } else {
-    const double r = std::hypot(w, h);
-    if (dx - r >= viewWidth_ || dy - r >= viewHeight_ || dx + w + r <= 0 || dy + h + r <= 0) return;
-  }
   SDL_Texture* raw = texture.raw();
   if (!raw) return;
   const auto alphaMod = static_cast<Uint8>(std::clamp(p.alpha, 0.0, 1.0) * 255.0 + 0.5);
@@ -388,8 +757,8 @@ bool Renderer::mirrorInSoftware(const Texture& texture, const SDL_Rect& src, con
   // layout of the original when the copy is the whole of it and as ARGB when
   // it is cut out, then blends that with the picture's fade and tint. Ours
   // mirrors into a kept picture and has SDL blend it just the same.
-  int right = 0, bottom = 0;
-  SDL_Surface* frame = softwareFrame(right, bottom);
+  Box area{};
+  SDL_Surface* frame = softwareFrame(area);
   Uint32 format = 0;
   int access = 0, width = 0, height = 0;
   SDL_BlendMode blend = SDL_BLENDMODE_INVALID;
@@ -436,7 +805,10 @@ bool Renderer::mirrorInSoftware(const Texture& texture, const SDL_Rect& src, con
   // Cut to the part of the frame SDL draws into, as its blit would cut it.
   SDL_Rect part{0, 0, w, h};
   SDL_Rect place{static_cast<int>(dst.x), static_cast<int>(dst.y), w, h};
-  cutToFrame(part.x, part.y, place.x, place.y, part.w, part.h, right, bottom);
+  cutToFrame(part.x, part.y, place.x, place.y, part.w, part.h, area.x0, area.y0, area.x1, area.y1);
+  // SDL's own copies leave their cut on the frame: this copy's is the area.
+  const SDL_Rect cut{area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0};
+  SDL_SetClipRect(frame, &cut);
   if (part.w > 0 && part.h > 0) SDL_BlitSurface(mirrored_, &part, frame, &place);
   return true;
 }
@@ -453,20 +825,20 @@ bool Renderer::copiesOneToOne() const {
   return scaleX == 1 && scaleY == 1 && view.x == 0 && view.y == 0;
 }
 
-SDL_Surface* Renderer::softwareFrame(int& right, int& bottom) const {
+SDL_Surface* Renderer::softwareFrame(Box& area) const {
   SDL_Surface* frame = softwareFrame();
   if (!frame) return nullptr;
   SDL_Rect viewport{};
   SDL_RenderGetViewport(renderer_, &viewport);
-  right = std::min(frame->w, viewport.w);
-  bottom = std::min(frame->h, viewport.h);
+  area = {std::max(clip_.x0, 0), std::max(clip_.y0, 0), std::min({frame->w, viewport.w, clip_.x1}),
+          std::min({frame->h, viewport.h, clip_.y1})};
   return frame;
 }
 
 bool Renderer::blendInSoftware(const Texture& texture, int srcX, int srcY, int width, int height, float dstX,
                                float dstY) {
-  int right = 0, bottom = 0;
-  SDL_Surface* frame = softwareFrame(right, bottom);
+  Box area{};
+  SDL_Surface* frame = softwareFrame(area);
   if (!frame) return false;
   void* pixels = nullptr;
   int pitch = 0;
@@ -477,13 +849,13 @@ bool Renderer::blendInSoftware(const Texture& texture, int srcX, int srcY, int w
   // Everything queued so far lands first.
   SDL_RenderFlush(renderer_);
   const bool runs = texture.runStarts.size() == static_cast<std::size_t>(surfaceHeight) + 1;
-  blendPicture(frame, right, bottom, static_cast<const Uint8*>(pixels), pitch, texture.width(),
-               texture.height(), runs ? &texture : nullptr, srcX, srcY, width, height, dstX, dstY);
+  blendPicture(frame, area, static_cast<const Uint8*>(pixels), pitch, texture.width(), texture.height(),
+               runs ? &texture : nullptr, srcX, srcY, width, height, dstX, dstY);
   SDL_UnlockTexture(texture.raw());
   return true;
 }
 
-void Renderer::blendPicture(SDL_Surface* frame, int right, int bottom, const Uint8* picture, int pitch,
+void Renderer::blendPicture(SDL_Surface* frame, const Box& area, const Uint8* picture, int pitch,
                             int pictureWidth, int pictureHeight, const Texture* runsOf, int srcX, int srcY,
                             int width, int height, float dstX, float dstY) {
   // Placed and clipped as SDL places a copy: the corner cut toward zero.
@@ -491,7 +863,7 @@ void Renderer::blendPicture(SDL_Surface* frame, int right, int bottom, const Uin
   int sx = srcX, sy = srcY, w = std::min(width, pictureWidth - srcX),
       h = std::min(height, pictureHeight - srcY);
   if (sx < 0 || sy < 0) w = h = 0;
-  cutToFrame(sx, sy, x0, y0, w, h, right, bottom);
+  cutToFrame(sx, sy, x0, y0, w, h, area.x0, area.y0, area.x1, area.y1);
   if (w <= 0 || h <= 0) return;
   auto* framePixels = static_cast<Uint8*>(frame->pixels);
   const int framePitch = frame->pitch;
@@ -542,8 +914,8 @@ bool Renderer::scaleInSoftware(const Texture& texture, const SDL_Rect& src, cons
   if (w <= 0 || h <= 0 || src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 ||
       src.x + src.w > texture.width() || src.y + src.h > texture.height())
     return false;
-  int right = 0, bottom = 0;
-  SDL_Surface* frame = softwareFrame(right, bottom);
+  Box area{};
+  SDL_Surface* frame = softwareFrame(area);
   if (!frame) return false;
   void* pixels = nullptr;
   int pitch = 0;
@@ -566,32 +938,32 @@ bool Renderer::scaleInSoftware(const Texture& texture, const SDL_Rect& src, cons
   SDL_UnlockTexture(texture.raw());
   // Everything queued so far lands first.
   SDL_RenderFlush(renderer_);
-  blendPicture(frame, right, bottom, static_cast<const Uint8*>(scaled_->pixels), scaled_->pitch, w, h,
-               nullptr, 0, 0, w, h, dst.x, dst.y);
+  blendPicture(frame, area, static_cast<const Uint8*>(scaled_->pixels), scaled_->pitch, w, h, nullptr, 0, 0,
+               w, h, dst.x, dst.y);
   return true;
 }
 
-void Renderer::drawTiles(const Texture& sheet, int tileWidth, int tileHeight,
-                         const std::vector<Tile>& tiles) {
-  if (tiles.empty() || copyTilesInSoftware(sheet, tileWidth, tileHeight, tiles)) return;
+void Renderer::drawTilesNow(const Texture& sheet, int tileWidth, int tileHeight, const Tile* tiles,
+                            std::size_t count) {
+  if (count == 0 || copyTilesInSoftware(sheet, tileWidth, tileHeight, tiles, count)) return;
   DrawParams d;
   d.source.width = tileWidth;
   d.source.height = tileHeight;
-  for (const Tile& tile : tiles) {
-    d.source.x = tile.sourceX;
-    d.source.y = tile.sourceY;
-    d.x = tile.x;
-    d.y = tile.y;
-    drawTexture(sheet, d);
+  for (std::size_t k = 0; k < count; ++k) {
+    d.source.x = tiles[k].sourceX;
+    d.source.y = tiles[k].sourceY;
+    d.x = tiles[k].x;
+    d.y = tiles[k].y;
+    drawTextureNow(sheet, d);
   }
 }
 
-bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tileHeight,
-                                   const std::vector<Tile>& tiles) {
+bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tileHeight, const Tile* tiles,
+                                   std::size_t count) {
   settleTiles();
   if (tileWidth <= 0 || tileHeight <= 0) return false;
-  int right = 0, bottom = 0;
-  SDL_Surface* frame = softwareFrame(right, bottom);
+  Box area{};
+  SDL_Surface* frame = softwareFrame(area);
   SDL_Texture* raw = sheet.raw();
   Uint32 format = 0;
   int access = 0, sheetWidth = 0, sheetHeight = 0;
@@ -600,7 +972,7 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
       format != frame->format->format || access != SDL_TEXTUREACCESS_STREAMING)
     return false;
   // SDL stretches a source reaching past the sheet; such a batch is left to it.
-  for (const Tile& tile : tiles)
+  for (const Tile& tile : std::span(tiles, count))
     if (tile.sourceX < 0 || tile.sourceY < 0 || tile.sourceX + tileWidth > sheetWidth ||
         tile.sourceY + tileHeight > sheetHeight)
       return false;
@@ -610,7 +982,7 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
   // Everything queued so far lands first.
   SDL_RenderFlush(renderer_);
   placed_.clear();
-  for (const Tile& tile : tiles) {
+  for (const Tile& tile : std::span(tiles, count)) {
     // Culled and placed as drawTexture and SDL do it: the corner, made a
     // float, cut toward zero.
     const double dx = tile.x + shakeX_, dy = tile.y + shakeY_;
@@ -622,7 +994,7 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
                  static_cast<int>(static_cast<float>(dy)),
                  tileWidth,
                  tileHeight};
-    cutToFrame(c.sourceX, c.sourceY, c.x, c.y, c.width, c.height, right, bottom);
+    cutToFrame(c.sourceX, c.sourceY, c.x, c.y, c.width, c.height, area.x0, area.y0, area.x1, area.y1);
     if (c.width > 0 && c.height > 0) placed_.push_back(c);
   }
   // A run of copies over the same frame rows goes row by row, each row
@@ -635,8 +1007,11 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
   const bool clearing = clearPending_;
   clearPending_ = false;
   Uint32 clearValue = 0;
+  // A clear covers the whole frame, as far as the clip lets it.
+  const Box cleared{std::max(clip_.x0, 0), std::max(clip_.y0, 0), std::min(clip_.x1, frame->w),
+                    std::min(clip_.y1, frame->h)};
   if (clearing) {
-    planClear(frame->w, frame->h);
+    planClear(cleared, frame->h);
     clearValue =
         SDL_MapRGBA(frame->format, redOf(clearColor_), greenOf(clearColor_), blueOf(clearColor_), 255);
   }
@@ -645,6 +1020,8 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
   pendingPitch_ = pitch;
   pendingClearing_ = clearing;
   pendingClearValue_ = clearValue;
+  pendingClearLeft_ = cleared.x0;
+  pendingClearRight_ = cleared.x1;
   tileBands_.clear();
   for (std::size_t first = 0; first < placed_.size();) {
     std::size_t last = first + 1;
@@ -655,9 +1032,10 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
     first = last;
   }
   // Rows past the copies, with no clear, have nothing to do.
-  const int rows = clearing ? frame->h : bottom;
+  const int top = std::clamp(clearing ? cleared.y0 : area.y0, 0, frame->h);
+  const int rows = std::clamp(clearing ? cleared.y1 : area.y1, top, frame->h);
   tileRowsDone_.assign(static_cast<std::size_t>(frame->h), 1);
-  std::fill(tileRowsDone_.begin(), tileRowsDone_.begin() + std::clamp(rows, 0, frame->h), 0);
+  std::fill(tileRowsDone_.begin() + top, tileRowsDone_.begin() + rows, 0);
   // Left for later while the sheet's pixels are sure to stay: each row is
   // copied just before the first drawing over it, while it is still in the
   // cache, or all that are left at the end.
@@ -678,7 +1056,8 @@ void Renderer::copyTileRow(int y) {
     auto* row = reinterpret_cast<Uint32*>(out);
     const int band = bareRows_[static_cast<std::size_t>(y)];
     if (band < 0) {
-      PixelKernels::fillRow(row, pendingFrame_->w, pendingClearValue_);
+      PixelKernels::fillRow(row + pendingClearLeft_, pendingClearRight_ - pendingClearLeft_,
+                            pendingClearValue_);
     } else {
       for (int g = bareStarts_[static_cast<std::size_t>(band)];
            g < bareStarts_[static_cast<std::size_t>(band) + 1]; ++g) {
@@ -715,7 +1094,7 @@ void Renderer::settleAll() {
   settleClear();
 }
 
-void Renderer::planClear(int width, int height) {
+void Renderer::planClear(const Box& area, int height) {
   // Bands of copies over the same rows, as the copy loop groups them: each
   // band's bare columns, and for each frame row a band over it.
   bareRows_.assign(static_cast<std::size_t>(height), BARE_ROW);
@@ -730,12 +1109,12 @@ void Renderer::planClear(int width, int height) {
       covered_.push_back({placed_[last].x, placed_[last].x + placed_[last].width});
     std::sort(covered_.begin(), covered_.end(),
               [](const Span& a, const Span& b) { return a.begin < b.begin; });
-    int x = 0;
+    int x = area.x0;
     for (const Span& c : covered_) {
       if (c.begin > x) bareSpans_.push_back({x, c.begin});
       x = std::max(x, c.end);
     }
-    if (x < width) bareSpans_.push_back({x, width});
+    if (x < area.x1) bareSpans_.push_back({x, area.x1});
     bareStarts_.push_back(static_cast<int>(bareSpans_.size()));
     // A row under several bands takes the bare columns of the last: the
     // fill goes before every copy of the row, so the others land over it.
@@ -745,7 +1124,7 @@ void Renderer::planClear(int width, int height) {
   }
 }
 
-void Renderer::fillRect(const Rect& rect, Color color) {
+void Renderer::fillRectNow(const Rect& rect, Color color) {
   if (alphaOf(color) == 0) return;
   settleClear();
   if (fillInSoftware(rect.x + shakeX_, rect.y + shakeY_, rect.width, rect.height, color)) {
@@ -762,7 +1141,7 @@ void Renderer::fillRect(const Rect& rect, Color color) {
 }
 
 SDL_Surface* Renderer::softwareFrame() const {
-  if (!software_ || SDL_GetRenderTarget(renderer_) || SDL_RenderIsClipEnabled(renderer_)) return nullptr;
+  if (!software_ || SDL_GetRenderTarget(renderer_)) return nullptr;
   float scaleX = 0, scaleY = 0;
   SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
   SDL_Rect viewport{};
@@ -776,18 +1155,18 @@ SDL_Surface* Renderer::softwareFrame() const {
 }
 
 bool Renderer::fillInSoftware(double x, double y, double width, double height, Color color) {
-  int right = 0, bottom = 0;
-  SDL_Surface* frame = softwareFrame(right, bottom);
+  Box area{};
+  SDL_Surface* frame = softwareFrame(area);
   if (!frame) return false;
   // Placed as SDL places a filled rectangle: corner and size cut toward zero,
   // never thinner than a pixel.
   const auto cut = [](double v) { return static_cast<int>(static_cast<float>(v)); };
   int x0 = cut(x), y0 = cut(y);
   int x1 = x0 + std::max(cut(width), 1), y1 = y0 + std::max(cut(height), 1);
-  x0 = std::max(x0, 0);
-  y0 = std::max(y0, 0);
-  x1 = std::min(x1, right);
-  y1 = std::min(y1, bottom);
+  x0 = std::max(x0, area.x0);
+  y0 = std::max(y0, area.y0);
+  x1 = std::min(x1, area.x1);
+  y1 = std::min(y1, area.y1);
   // Everything queued so far lands first.
   SDL_RenderFlush(renderer_);
   if (x0 >= x1 || y0 >= y1) return true;
@@ -813,11 +1192,12 @@ bool Renderer::fillInSoftware(double x, double y, double width, double height, C
 }
 
 void Renderer::flush() {
+  drawPending();
   settleAll();
   SDL_RenderFlush(renderer_);
 }
 
-void Renderer::clear(Color color) {
+void Renderer::clearNow(Color color) {
   settleTiles();
   if (softwareFrame()) {
     // Left for the first drawing that does not cover the whole frame: a tile
@@ -841,14 +1221,18 @@ void Renderer::settleClear() {
     SDL_RenderClear(renderer_);
     return;
   }
-  // The whole frame, as SDL clears it, shared out over the row workers.
+  // The whole frame, as SDL clears it, as far as the clip lets it, shared out over the row workers.
   const Uint32 value = SDL_MapRGBA(frame->format, redOf(color), greenOf(color), blueOf(color), 255);
   auto* pixels = static_cast<Uint8*>(frame->pixels);
-  const int pitch = frame->pitch, width = frame->w;
-  RowWorkers::shared().run(frame->h, [&](int begin, int end) {
-    for (int row = begin; row < end; ++row)
-      PixelKernels::fillRow(reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(row) * pitch),
-                            width, value);
+  const int pitch = frame->pitch;
+  const int left = std::max(clip_.x0, 0), right = std::min(clip_.x1, frame->w);
+  const int top = std::max(clip_.y0, 0), bottom = std::min(clip_.y1, frame->h);
+  if (left >= right || top >= bottom) return;
+  RowWorkers::shared().run(bottom - top, right - left, [&](int begin, int end) {
+    for (int row = top + begin; row < top + end; ++row)
+      PixelKernels::fillRow(
+          reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(row) * pitch) + left, right - left,
+          value);
   });
 }
 
@@ -982,6 +1366,7 @@ std::shared_ptr<Texture> Renderer::placeholderTexture(int width, int height, con
 }
 
 bool Renderer::readPixels(int width, int height, void* argbPixels) {
+  drawPending();
   settleAll();
   if (frame_ && (width != logicalWidth_ || height != logicalHeight_)) {
     // Not the game area: the window as it would be shown.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +92,7 @@ class Renderer {
   }
   // The visible area in draw coordinates.
   void setViewSize(int width, int height) {
+    if (width != viewWidth_ || height != viewHeight_) wholeNext_ = true;
     viewWidth_ = width;
     viewHeight_ = height;
   }
@@ -111,10 +114,88 @@ class Renderer {
   bool readPixels(int width, int height, void* argbPixels);
   bool savePng(const std::string& path, int width, int height);
 
-  int drawCalls() const { return drawCalls_; }
-  void resetDrawCalls() { drawCalls_ = 0; }
+  // Copies drawn so far; drawing still kept is carried out first.
+  int drawCalls() {
+    drawPending();
+    return drawCalls_;
+  }
+  void resetDrawCalls() {
+    drawPending();
+    drawCalls_ = 0;
+  }
+
+  // The software renderer keeps a frame's drawing until it is shown, and then
+  // draws only where it differs from the frame shown before (on by default).
+  // Off: every frame is drawn whole.
+  void setIncremental(bool on) { incremental_ = on; }
+  bool incremental() const { return incremental_; }
+  // Pixels of the frame drawn into that the last frame shown was drawn over:
+  // all of them when drawn whole, none when nothing changed.
+  long pixelsRedrawn() const { return pixelsRedrawn_; }
 
  private:
+  // A rectangle of frame pixels, [x0, x1) x [y0, y1).
+  struct Box {
+    int x0, y0, x1, y1;
+  };
+  static constexpr Box EVERYWHERE{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
+  // One drawing of a frame, kept until the frame is shown.
+  struct Command {
+    enum Kind : std::uint8_t { TEXTURE, TILES, FILL, CLEAR };
+    Kind kind = CLEAR;
+    // True when drawing it cut to a rectangle leaves there the very pixels it
+    // leaves uncut; SDL's scaled and turned copies may sample differently.
+    bool cutsExactly = true;
+    std::shared_ptr<const Texture> texture;  // held only until drawn
+    std::uint64_t textureId = 0;
+    DrawParams params;
+    Rect rect;
+    Color color = 0;
+    int tileWidth = 0, tileHeight = 0;
+    std::size_t firstTile = 0, tileCount = 0;
+    double shakeX = 0, shakeY = 0;
+    Box box{};  // every pixel it may touch
+  };
+  Command& record(Command::Kind kind);
+  // Carries out a kept drawing, cut to clip_.
+  void execute(const Command& c, const std::vector<Tile>& tiles);
+  // Carries out every kept drawing not carried out yet, uncut.
+  void drawPending();
+  bool sameDrawing(const Command& a, const Command& b) const;
+  // The rectangles where this frame differs from the one shown, in dirty_;
+  // false when it is better drawn whole.
+  bool findChanges(int width, int height);
+  void addChange(const Box& box, int width, int height);
+  void addDifference(const Command& now, const Command& before, int width, int height);
+  // The frame's drawings become the ones shown.
+  void endFrame(SDL_Surface* target, bool presented);
+  void setClip(const Box* box);
+  Box tileBox(const Tile& tile, int tileWidth, int tileHeight, double shakeX, double shakeY) const;
+  // Where a copy lands before its corner is cut toward zero; false when it shows nowhere.
+  bool placeCopy(const DrawParams& p, double& dx, double& dy, double& w, double& h) const;
+
+  void drawTextureNow(const Texture& texture, const DrawParams& params);
+  void drawTilesNow(const Texture& sheet, int tileWidth, int tileHeight, const Tile* tiles,
+                    std::size_t count);
+  void fillRectNow(const Rect& rect, Color color);
+  void clearNow(Color color);
+
+  std::vector<Command> commands_, shown_;
+  std::vector<Tile> tiles_, shownTiles_;
+  std::size_t drawnUpTo_ = 0;
+  // shown_ is what the target holds, and the window shows it.
+  bool shownValid_ = false;
+  bool windowCurrent_ = false;
+  // Something was drawn that no kept drawing says.
+  bool unrecorded_ = false;
+  bool wholeNext_ = true;
+  SDL_Surface* shownTarget_ = nullptr;
+  int shownWidth_ = 0, shownHeight_ = 0;
+  std::vector<Box> dirty_;
+  std::vector<SDL_Rect> windowRects_;
+  bool composedWhole_ = true;
+  Box clip_ = EVERYWHERE;
+
   // Blends a picture's pixels straight into the window's frame, giving the very
   // pixels SDL's own blend gives, in a fraction of its time. False when this
   // draw is not one it handles (then SDL draws it).
@@ -122,7 +203,7 @@ class Renderer {
                        float dstY);
   // The rows of a picture (ABGR8888 pixels) blended into the frame up to right and bottom,
   // placed and clipped as SDL places a copy; by its visible runs when runsOf has them.
-  void blendPicture(SDL_Surface* frame, int right, int bottom, const unsigned char* picture, int pitch,
+  void blendPicture(SDL_Surface* frame, const Box& area, const unsigned char* picture, int pitch,
                     int pictureWidth, int pictureHeight, const Texture* runsOf, int srcX, int srcY, int width,
                     int height, float dstX, float dstY);
   // A scaled copy of such a picture, linearly filtered, the very pixels SDL's
@@ -135,8 +216,8 @@ class Renderer {
                         unsigned char alphaMod, Color tint);
   // Copies the tiles of an opaque sheet in the frame's own layout straight
   // into the frame. False when it cannot (then each is drawn through SDL).
-  bool copyTilesInSoftware(const Texture& sheet, int tileWidth, int tileHeight,
-                           const std::vector<Tile>& tiles);
+  bool copyTilesInSoftware(const Texture& sheet, int tileWidth, int tileHeight, const Tile* tiles,
+                           std::size_t count);
   // A see-through or opaque colour filled straight into the frame, the very
   // pixels SDL's own fill leaves. False when this fill is not one it handles.
   bool fillInSoftware(double x, double y, double width, double height, Color color);
@@ -150,16 +231,17 @@ class Renderer {
   void settleAll();
   // The frame our own loops may draw into now, or null when SDL must draw.
   SDL_Surface* softwareFrame() const;
-  // The same, with the part of it SDL draws into (its viewport).
-  SDL_Surface* softwareFrame(int& right, int& bottom) const;
+  // The same, with the part of it drawn into now: SDL's viewport cut to the clip.
+  SDL_Surface* softwareFrame(Box& area) const;
   // True when SDL copies a picture's pixels one to one onto the frame's.
   bool copiesOneToOne() const;
 
   // Where the game area lands in a window of this size, as SDL letterboxes it,
   // and the scale from game-area to window pixels.
   void letterbox(int windowWidth, int windowHeight, int& x, int& y, int& w, int& h, float& scale) const;
-  // The frame, scaled and letterboxed, into the window's own surface.
-  SDL_Surface* composeWindow();
+  // The frame, scaled and letterboxed, into the window's own surface: all of
+  // it, or only the changed rectangles (then windowRects_ says where they went).
+  SDL_Surface* composeWindow(const std::vector<Box>* changed = nullptr);
   // Drawing straight to the window: SDL's letterbox while SDL's size is the
   // real one, else our own viewport and scale for the real size.
   void applyLetterbox();
@@ -180,6 +262,8 @@ class Renderer {
   int viewWidth_ = GAME_AREA_WIDTH, viewHeight_ = GAME_AREA_HEIGHT;
   int drawCalls_ = 0;
   const Camera* camera_ = nullptr;
+  bool incremental_ = true;
+  long pixelsRedrawn_ = 0;
   // A tile's copy after placing and clipping, kept between batches.
   struct PlacedCopy {
     int sourceX, sourceY, x, y, width, height;
@@ -192,7 +276,7 @@ class Renderer {
     int begin, end;
   };
   static constexpr int BARE_ROW = -1;
-  void planClear(int width, int height);
+  void planClear(const Box& area, int height);
   std::vector<int> bareRows_;
   std::vector<int> bareStarts_;
   std::vector<Span> bareSpans_;
@@ -212,6 +296,7 @@ class Renderer {
   const unsigned char* pendingPixels_ = nullptr;
   int pendingPitch_ = 0;
   bool pendingClearing_ = false;
+  int pendingClearLeft_ = 0, pendingClearRight_ = 0;
   std::uint32_t pendingClearValue_ = 0;
   std::vector<TileBand> tileBands_;
   std::vector<std::uint8_t> tileRowsDone_;

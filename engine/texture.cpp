@@ -3,12 +3,20 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace engine {
 
+namespace {
+std::uint64_t nextId() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+}  // namespace
+
 Texture::Texture(SDL_Texture* texture, int width, int height, std::string key)
-    : texture_(texture), width_(width), height_(height), key_(std::move(key)) {}
+    : texture_(texture), id_(nextId()), width_(width), height_(height), key_(std::move(key)) {}
 
 Texture::~Texture() {
   if (texture_) SDL_DestroyTexture(texture_);

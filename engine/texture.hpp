@@ -30,6 +30,8 @@ class Texture : public std::enable_shared_from_this<Texture> {
   const Texture* drawable() const;
 
   SDL_Texture* raw() const { return texture_; }
+  // Never the same for two pictures, even one made where another was freed.
+  std::uint64_t id() const { return id_; }
   int width() const { return width_; }
   int height() const { return height_; }
   const std::string& key() const { return key_; }
@@ -73,6 +75,7 @@ class Texture : public std::enable_shared_from_this<Texture> {
 
  private:
   SDL_Texture* texture_;
+  std::uint64_t id_;
   int width_;
   int height_;
   std::string key_;

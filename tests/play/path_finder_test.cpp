@@ -177,7 +177,9 @@ TEST(PathFinderTest, RoomWhoseOnlyDoorIsTakenStopsTheSearchEarly) {
     engine::PathfinderData data(&cave.map, 5 * SIDE + 5, 12 * SIDE + 22);
     ASSERT_NE(cave.finder->compute(data), nullptr);
     EXPECT_EQ(data.foundEnd, c.found);
-    if (!c.found) EXPECT_LE(data.excluded().size(), 4u * 9u + 20u) << "the search flooded the cave";
+    if (!c.found) {
+      EXPECT_LE(data.excluded().size(), 4u * 9u + 20u) << "the search flooded the cave";
+    }
   }
 }
 

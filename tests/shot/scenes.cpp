@@ -19,18 +19,9 @@
 #include "shell/settings_sub_state.hpp"
 #include "shell/title_state.hpp"
 #include "support/harness.hpp"
+#include "support/hub_entry.hpp"
 
 namespace {
-
-// A fresh record, the hub entered in the given context and its fade-in over.
-hub::HubState* enterHub(Harness& h, play::HubContext context) {
-  Game::load();
-  auto made = std::make_unique<hub::HubState>(context);
-  hub::HubState* hubState = made.get();
-  h.game().switchState(std::move(made));
-  h.stepUntil([&] { return h.state() == hubState && hubState->subState() == nullptr; }, 120);
-  return h.state() == hubState ? hubState : nullptr;
-}
 
 // Pobi placed on the cell below a character (left of Lirrel, who has her house wall below).
 void besideCharacter(Harness& h, double x, double y) {
