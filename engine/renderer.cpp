@@ -745,7 +745,11 @@ void Renderer::drawTextureNow(const Texture& texture, const DrawParams& p) {
     SDL_RenderCopyF(renderer_, raw, &part, &placed);
   } else {
     settleTiles();
-    if (p.angle != 0 || sx != 1 || sy != 1 || !mirrorInSoftware(texture, src, dst, flip, alphaMod, p.tint))
+    const bool plain = p.angle == 0 && sx == 1 && sy == 1;
+    const bool upsideDown = plain && flip == SDL_FLIP_VERTICAL && texture.blendsInSoftware && alphaMod == 255 &&
+                            p.tint == colors::WHITE;
+    if (!(upsideDown && blendUpsideDown(texture, src, dst)) &&
+        (!plain || !mirrorInSoftware(texture, src, dst, flip, alphaMod, p.tint)))
       SDL_RenderCopyExF(renderer_, raw, &src, &dst, p.angle, &center, static_cast<SDL_RendererFlip>(flip));
   }
   ++drawCalls_;
@@ -810,6 +814,27 @@ bool Renderer::mirrorInSoftware(const Texture& texture, const SDL_Rect& src, con
   const SDL_Rect cut{area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0};
   SDL_SetClipRect(frame, &cut);
   if (part.w > 0 && part.h > 0) SDL_BlitSurface(mirrored_, &part, frame, &place);
+  return true;
+}
+
+bool Renderer::blendUpsideDown(const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst) {
+  // The whole picture only: SDL mirrors a cut-out part into another layout, blended otherwise.
+  if (src.x != 0 || src.y != 0 || src.w != texture.width() || src.h != texture.height() ||
+      static_cast<int>(dst.w) != src.w || static_cast<int>(dst.h) != src.h)
+    return false;
+  Box area{};
+  SDL_Surface* frame = softwareFrame(area);
+  if (!frame) return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture.raw(), nullptr, &pixels, &pitch) != 0) return false;
+  // Everything queued so far lands first.
+  SDL_RenderFlush(renderer_);
+  // The picture read from its last row up: the rows of the mirrored copy SDL
+  // would make, without making it.
+  const Uint8* lastRow = static_cast<const Uint8*>(pixels) + static_cast<std::ptrdiff_t>(src.h - 1) * pitch;
+  blendPicture(frame, area, lastRow, -pitch, src.w, src.h, nullptr, 0, 0, src.w, src.h, dst.x, dst.y);
+  SDL_UnlockTexture(texture.raw());
   return true;
 }
 

@@ -209,6 +209,11 @@ class Renderer {
   // A scaled copy of such a picture, linearly filtered, the very pixels SDL's
   // own scaled copy leaves. False when this draw is not one it handles.
   bool scaleInSoftware(const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst);
+  // A whole see-through picture turned upside down, neither faded nor tinted,
+  // blended by our own loop from its last row up: the very pixels SDL's
+  // mirrored copy leaves, without a copy of the picture. False when this draw
+  // is not one it handles.
+  bool blendUpsideDown(const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst);
   // A mirrored one-to-one copy of a see-through picture whose pixels can be
   // read, the very pixels SDL's own mirrored copy leaves, faded and tinted
   // too. False when this draw is not one it handles.

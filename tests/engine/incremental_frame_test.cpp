@@ -277,7 +277,9 @@ void runScene(const GameScene& scene, const WindowSize& size, bool incremental,
 class IncrementalGameTest : public ::testing::TestWithParam<std::tuple<GameScene, WindowSize>> {};
 
 TEST_P(IncrementalGameTest, ShowsWhatWholeFramesShow) {
-  const auto& [scene, size] = GetParam();
+  // Named, not bound: lambdas below capture them.
+  const GameScene& scene = std::get<0>(GetParam());
+  const WindowSize& size = std::get<1>(GetParam());
   struct Hashes {
     std::uint64_t area, shown;
   };
@@ -835,7 +837,8 @@ std::vector<FrameCase> frameCases() {
 class IncrementalRendererTest : public ::testing::TestWithParam<std::tuple<FrameCase, Output>> {};
 
 TEST_P(IncrementalRendererTest, ShowsWhatWholeFramesShow) {
-  const auto& [c, output] = GetParam();
+  const FrameCase& c = std::get<0>(GetParam());
+  const Output output = std::get<1>(GetParam());
   IncrementalRendererFixture f(output);
   ASSERT_TRUE(f.ready()) << SDL_GetError();
   ASSERT_EQ(f.incremental().drawsOffscreen(), output == Output::OFFSCREEN_1280);
