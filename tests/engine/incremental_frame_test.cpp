@@ -445,23 +445,53 @@ Call tileMap(double dx = 0, double dy = 0, int column = -1, int row = -1, double
   return c;
 }
 
-enum class Output { OFFSCREEN_1280, DIRECT_1920 };
+enum class Output { OFFSCREEN_1280, DIRECT_1920, LETTERBOXED_1920X1200 };
+
+// The default window shrinks a frame of its own; the game area's own size is
+// drawn straight into the window; a taller window copies its frame one to one
+// between bars.
+struct OutputSetup {
+  const char* name;
+  int windowW, windowH;
+  bool offscreen;
+};
+OutputSetup setupOf(Output output) {
+  switch (output) {
+    case Output::OFFSCREEN_1280:
+      return {"Offscreen1280", 1280, 720, true};
+    case Output::DIRECT_1920:
+      return {"Direct1920", AREA_W, AREA_H, false};
+    case Output::LETTERBOXED_1920X1200:
+      return {"Letterboxed1920x1200", AREA_W, 1200, true};
+  }
+  return {"", 0, 0, false};
+}
+// Every pixel of the frame drawn into.
+long wholeAreaOf(Output output) {
+  const OutputSetup setup = setupOf(output);
+  return setup.offscreen
+             ? static_cast<long>(std::max(setup.windowW, AREA_W)) * std::max(setup.windowH, AREA_H)
+             : static_cast<long>(setup.windowW) * setup.windowH;
+}
 
 void PrintTo(Output output, std::ostream* out) {
-  *out << (output == Output::OFFSCREEN_1280 ? "Offscreen1280" : "Direct1920");
+  *out << setupOf(output).name;
 }
 
 // One window with its renderer and pictures.
 class Side {
  public:
   Side(Output output, bool incremental) {
-    const bool offscreen = output == Output::OFFSCREEN_1280;
-    windowW_ = offscreen ? 1280 : AREA_W;
-    windowH_ = offscreen ? 720 : AREA_H;
+    const OutputSetup setup = setupOf(output);
+    const bool offscreen = setup.offscreen;
+    windowW_ = setup.windowW;
+    windowH_ = setup.windowH;
     window_ = SDL_CreateWindow("incremental", 0, 0, windowW_, windowH_, SDL_WINDOW_HIDDEN);
     if (!window_) return;
     if (offscreen) {
-      renderer_ = std::make_unique<engine::Renderer>(window_, AREA_W, AREA_H);
+      // At least the window's size, as the game makes it.
+      renderer_ =
+          std::make_unique<engine::Renderer>(window_, std::max(windowW_, AREA_W), std::max(windowH_, AREA_H));
     } else {
       SDL_Renderer* raw = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
       if (raw) renderer_ = std::make_unique<engine::Renderer>(raw);
@@ -841,13 +871,14 @@ TEST_P(IncrementalRendererTest, ShowsWhatWholeFramesShow) {
   const Output output = std::get<1>(GetParam());
   IncrementalRendererFixture f(output);
   ASSERT_TRUE(f.ready()) << SDL_GetError();
-  ASSERT_EQ(f.incremental().drawsOffscreen(), output == Output::OFFSCREEN_1280);
+  ASSERT_EQ(f.incremental().drawsOffscreen(), setupOf(output).offscreen);
+  const long wholeArea = wholeAreaOf(output);
   int partial = 0;
   for (std::size_t i = 0; i < c.frames.size(); ++i) {
     const std::string diff = f.show(c.frames[i]);
     ASSERT_EQ(diff, "") << c.name << ", frame " << i;
-    EXPECT_EQ(f.whole().renderer().pixelsRedrawn(), WHOLE_AREA) << "frame " << i;
-    partial += f.incremental().renderer().pixelsRedrawn() < WHOLE_AREA;
+    EXPECT_EQ(f.whole().renderer().pixelsRedrawn(), wholeArea) << "frame " << i;
+    partial += f.incremental().renderer().pixelsRedrawn() < wholeArea;
   }
   // Else the pictures are equal only because every frame was drawn whole.
   EXPECT_GT(partial, 0);
@@ -855,11 +886,11 @@ TEST_P(IncrementalRendererTest, ShowsWhatWholeFramesShow) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, IncrementalRendererTest,
                          ::testing::Combine(::testing::ValuesIn(frameCases()),
-                                            ::testing::Values(Output::OFFSCREEN_1280, Output::DIRECT_1920)),
+                                            ::testing::Values(Output::OFFSCREEN_1280, Output::DIRECT_1920,
+                                                              Output::LETTERBOXED_1920X1200)),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) == Output::OFFSCREEN_1280 ? "_Offscreen1280"
-                                                                                     : "_Direct1920");
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  setupOf(std::get<1>(info.param)).name;
                          });
 
 class IncrementalRedrawTest : public ::testing::TestWithParam<Output> {
@@ -909,8 +940,8 @@ TEST_P(IncrementalRedrawTest, SizeChangesDrawTheNextFrameWhole) {
   IncrementalRendererFixture f(GetParam());
   ASSERT_TRUE(f.ready()) << SDL_GetError();
   engine::Renderer& r = f.incremental().renderer();
-  const int windowW = GetParam() == Output::OFFSCREEN_1280 ? 1280 : AREA_W;
-  const int windowH = GetParam() == Output::OFFSCREEN_1280 ? 720 : AREA_H;
+  const int windowW = setupOf(GetParam()).windowW;
+  const int windowH = setupOf(GetParam()).windowH;
   const std::function<void(engine::Renderer&)> changes[] = {
       [&](engine::Renderer& each) { each.setOutputSize(windowW, windowH); },
       [&](engine::Renderer& each) { each.setLogicalSize(AREA_W, AREA_H); },
@@ -932,9 +963,6 @@ TEST_P(IncrementalRedrawTest, SizeChangesDrawTheNextFrameWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Outputs, IncrementalRedrawTest,
                          ::testing::Values(Output::OFFSCREEN_1280, Output::DIRECT_1920),
-                         [](const auto& info) {
-                           return std::string(info.param == Output::OFFSCREEN_1280 ? "Offscreen1280"
-                                                                                   : "Direct1920");
-                         });
+                         [](const auto& info) { return std::string(setupOf(info.param).name); });
 
 }  // namespace
