@@ -374,6 +374,21 @@ Renderer::Command& Renderer::record(Command::Kind kind) {
   return c;
 }
 
+Renderer::Command* Renderer::recordPicture(Command::Kind kind, const Texture& texture) {
+  std::shared_ptr<const Texture> held = texture.weak_from_this().lock();
+  if (!held) {
+    // Nothing keeps it until the frame is shown: what is kept is drawn now, the
+    // caller draws this at once, and the frame is shown whole.
+    drawPending();
+    unrecorded_ = true;
+    return nullptr;
+  }
+  Command& c = record(kind);
+  c.texture = std::move(held);
+  c.textureId = texture.id();
+  return &c;
+}
+
 void Renderer::drawTexture(const Texture& texture, const DrawParams& p) {
   if (!software_) {
     drawTextureNow(texture, p);
@@ -381,17 +396,12 @@ void Renderer::drawTexture(const Texture& texture, const DrawParams& p) {
   }
   double dx = 0, dy = 0, w = 0, h = 0;
   if (!placeCopy(p, dx, dy, w, h) || !texture.raw()) return;
-  std::shared_ptr<const Texture> held = texture.weak_from_this().lock();
-  if (!held) {
-    // Nothing keeps it until the frame is shown: drawn now, and the frame shown whole.
-    drawPending();
+  Command* kept = recordPicture(Command::TEXTURE, texture);
+  if (!kept) {
     drawTextureNow(texture, p);
-    unrecorded_ = true;
     return;
   }
-  Command& c = record(Command::TEXTURE);
-  c.texture = std::move(held);
-  c.textureId = texture.id();
+  Command& c = *kept;
   c.params = p;
   const double sx = std::abs(p.scaleX), sy = std::abs(p.scaleY);
   const bool mirrored = p.flipX != (p.scaleX < 0) || p.flipY != (p.scaleY < 0);
@@ -422,16 +432,12 @@ void Renderer::drawTiles(const Texture& sheet, int tileWidth, int tileHeight,
     return;
   }
   if (tiles.empty()) return;
-  std::shared_ptr<const Texture> held = sheet.weak_from_this().lock();
-  if (!held) {
-    drawPending();
+  Command* kept = recordPicture(Command::TILES, sheet);
+  if (!kept) {
     drawTilesNow(sheet, tileWidth, tileHeight, tiles.data(), tiles.size());
-    unrecorded_ = true;
     return;
   }
-  Command& c = record(Command::TILES);
-  c.texture = std::move(held);
-  c.textureId = sheet.id();
+  Command& c = *kept;
   c.tileWidth = tileWidth;
   c.tileHeight = tileHeight;
   c.firstTile = tiles_.size();
@@ -746,8 +752,8 @@ void Renderer::drawTextureNow(const Texture& texture, const DrawParams& p) {
   } else {
     settleTiles();
     const bool plain = p.angle == 0 && sx == 1 && sy == 1;
-    const bool upsideDown = plain && flip == SDL_FLIP_VERTICAL && texture.blendsInSoftware && alphaMod == 255 &&
-                            p.tint == colors::WHITE;
+    const bool upsideDown = plain && flip == SDL_FLIP_VERTICAL && texture.blendsInSoftware &&
+                            alphaMod == 255 && p.tint == colors::WHITE;
     if (!(upsideDown && blendUpsideDown(texture, src, dst)) &&
         (!plain || !mirrorInSoftware(texture, src, dst, flip, alphaMod, p.tint)))
       SDL_RenderCopyExF(renderer_, raw, &src, &dst, p.angle, &center, static_cast<SDL_RendererFlip>(flip));

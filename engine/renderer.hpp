@@ -157,6 +157,9 @@ class Renderer {
     Box box{};  // every pixel it may touch
   };
   Command& record(Command::Kind kind);
+  // The same for a drawing of a picture, holding it; null when nothing shares
+  // the picture, which the caller then draws at once.
+  Command* recordPicture(Command::Kind kind, const Texture& texture);
   // Carries out a kept drawing, cut to clip_.
   void execute(const Command& c, const std::vector<Tile>& tiles);
   // Carries out every kept drawing not carried out yet, uncut.
