@@ -828,20 +828,7 @@ bool Renderer::blendUpsideDown(const Texture& texture, const SDL_Rect& src, cons
   if (src.x != 0 || src.y != 0 || src.w != texture.width() || src.h != texture.height() ||
       static_cast<int>(dst.w) != src.w || static_cast<int>(dst.h) != src.h)
     return false;
-  Box area{};
-  SDL_Surface* frame = softwareFrame(area);
-  if (!frame) return false;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture.raw(), nullptr, &pixels, &pitch) != 0) return false;
-  // Everything queued so far lands first.
-  SDL_RenderFlush(renderer_);
-  // The picture read from its last row up: the rows of the mirrored copy SDL
-  // would make, without making it.
-  const Uint8* lastRow = static_cast<const Uint8*>(pixels) + static_cast<std::ptrdiff_t>(src.h - 1) * pitch;
-  blendPicture(frame, area, lastRow, -pitch, src.w, src.h, nullptr, 0, 0, src.w, src.h, dst.x, dst.y);
-  SDL_UnlockTexture(texture.raw());
-  return true;
+  return blendInSoftware(texture, 0, 0, src.w, src.h, dst.x, dst.y, true);
 }
 
 bool Renderer::copiesOneToOne() const {
@@ -867,7 +854,7 @@ SDL_Surface* Renderer::softwareFrame(Box& area) const {
 }
 
 bool Renderer::blendInSoftware(const Texture& texture, int srcX, int srcY, int width, int height, float dstX,
-                               float dstY) {
+                               float dstY, bool upsideDown) {
   Box area{};
   SDL_Surface* frame = softwareFrame(area);
   if (!frame) return false;
@@ -879,9 +866,15 @@ bool Renderer::blendInSoftware(const Texture& texture, int srcX, int srcY, int w
     return false;
   // Everything queued so far lands first.
   SDL_RenderFlush(renderer_);
-  const bool runs = texture.runStarts.size() == static_cast<std::size_t>(surfaceHeight) + 1;
-  blendPicture(frame, area, static_cast<const Uint8*>(pixels), pitch, texture.width(), texture.height(),
-               runs ? &texture : nullptr, srcX, srcY, width, height, dstX, dstY);
+  const auto* picture = static_cast<const Uint8*>(pixels);
+  if (upsideDown) {
+    // Read from its last row up: the rows of the mirrored copy SDL would make, without making it.
+    picture += static_cast<std::ptrdiff_t>(texture.height() - 1) * pitch;
+    pitch = -pitch;
+  }
+  const bool runs = !upsideDown && texture.runStarts.size() == static_cast<std::size_t>(surfaceHeight) + 1;
+  blendPicture(frame, area, picture, pitch, texture.width(), texture.height(), runs ? &texture : nullptr,
+               srcX, srcY, width, height, dstX, dstY);
   SDL_UnlockTexture(texture.raw());
   return true;
 }

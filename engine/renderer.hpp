@@ -201,9 +201,10 @@ class Renderer {
 
   // Blends a picture's pixels straight into the window's frame, giving the very
   // pixels SDL's own blend gives, in a fraction of its time. False when this
-  // draw is not one it handles (then SDL draws it).
+  // draw is not one it handles (then SDL draws it). Upside down: the picture's
+  // rows from the last up.
   bool blendInSoftware(const Texture& texture, int srcX, int srcY, int width, int height, float dstX,
-                       float dstY);
+                       float dstY, bool upsideDown = false);
   // The rows of a picture (ABGR8888 pixels) blended into the frame up to right and bottom,
   // placed and clipped as SDL places a copy; by its visible runs when runsOf has them.
   void blendPicture(SDL_Surface* frame, const Box& area, const unsigned char* picture, int pitch,
