@@ -344,10 +344,6 @@ int edge(double v, bool up) {
   return static_cast<int>(std::clamp(up ? std::ceil(v) : std::floor(v), -FAR_EDGE, FAR_EDGE));
 }
 
-bool overlaps(int ax0, int ay0, int ax1, int ay1, int bx0, int by0, int bx1, int by1) {
-  return ax0 < bx1 && bx0 < ax1 && ay0 < by1 && by0 < ay1;
-}
-
 bool sameParams(const Renderer::DrawParams& a, const Renderer::DrawParams& b) {
   return a.source.x == b.source.x && a.source.y == b.source.y && a.source.width == b.source.width &&
          a.source.height == b.source.height && a.x == b.x && a.y == b.y && a.scaleX == b.scaleX &&
@@ -446,7 +442,7 @@ void Renderer::drawTiles(const Texture& sheet, int tileWidth, int tileHeight,
   Box box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
   for (const Tile& tile : tiles) {
     const Box b = tileBox(tile, tileWidth, tileHeight, shakeX_, shakeY_);
-    box = {std::min(box.x0, b.x0), std::min(box.y0, b.y0), std::max(box.x1, b.x1), std::max(box.y1, b.y1)};
+    box = box.united(b);
   }
   c.box = box;
 }
@@ -478,7 +474,7 @@ void Renderer::clear(Color color) {
   c.box = EVERYWHERE;
 }
 
-void Renderer::execute(const Command& c, const std::vector<Tile>& tiles) {
+void Renderer::execute(const Command& c) {
   const double shakeX = shakeX_, shakeY = shakeY_;
   shakeX_ = c.shakeX;
   shakeY_ = c.shakeY;
@@ -487,7 +483,7 @@ void Renderer::execute(const Command& c, const std::vector<Tile>& tiles) {
       drawTextureNow(*c.texture, c.params);
       break;
     case Command::TILES:
-      drawTilesNow(*c.texture, c.tileWidth, c.tileHeight, tiles.data() + c.firstTile, c.tileCount);
+      drawTilesNow(*c.texture, c.tileWidth, c.tileHeight, tiles_.data() + c.firstTile, c.tileCount);
       break;
     case Command::FILL:
       fillRectNow(c.rect, c.color);
@@ -501,7 +497,7 @@ void Renderer::execute(const Command& c, const std::vector<Tile>& tiles) {
 }
 
 void Renderer::drawPending() {
-  for (; drawnUpTo_ < commands_.size(); ++drawnUpTo_) execute(commands_[drawnUpTo_], tiles_);
+  for (; drawnUpTo_ < commands_.size(); ++drawnUpTo_) execute(commands_[drawnUpTo_]);
 }
 
 bool Renderer::sameDrawing(const Command& a, const Command& b) const {
@@ -530,9 +526,8 @@ void Renderer::addChange(const Box& box, int width, int height) {
   if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
   for (std::size_t k = 0; k < dirty_.size();) {
     const Box& d = dirty_[k];
-    if (overlaps(r.x0 - MERGE_GAP, r.y0 - MERGE_GAP, r.x1 + MERGE_GAP, r.y1 + MERGE_GAP, d.x0, d.y0, d.x1,
-                 d.y1)) {
-      r = {std::min(r.x0, d.x0), std::min(r.y0, d.y0), std::max(r.x1, d.x1), std::max(r.y1, d.y1)};
+    if (Box{r.x0 - MERGE_GAP, r.y0 - MERGE_GAP, r.x1 + MERGE_GAP, r.y1 + MERGE_GAP}.overlaps(d)) {
+      r = r.united(d);
       dirty_.erase(dirty_.begin() + static_cast<std::ptrdiff_t>(k));
       k = 0;
       continue;
@@ -542,8 +537,7 @@ void Renderer::addChange(const Box& box, int width, int height) {
   dirty_.push_back(r);
   if (dirty_.size() <= MOST_CHANGES) return;
   Box all = dirty_.front();
-  for (const Box& d : dirty_)
-    all = {std::min(all.x0, d.x0), std::min(all.y0, d.y0), std::max(all.x1, d.x1), std::max(all.y1, d.y1)};
+  for (const Box& d : dirty_) all = all.united(d);
   dirty_.assign(1, all);
 }
 
@@ -591,7 +585,7 @@ bool Renderer::findChanges(int width, int height) {
                   std::min(c.box.y1, height)};
       for (const Box& d : dirty_) {
         const bool inside = d.x0 <= b.x0 && d.y0 <= b.y0 && b.x1 <= d.x1 && b.y1 <= d.y1;
-        if (!inside && overlaps(b.x0, b.y0, b.x1, b.y1, d.x0, d.y0, d.x1, d.y1)) {
+        if (!inside && b.overlaps(d)) {
           addChange(b, width, height);
           grown = true;
           break;
@@ -653,7 +647,7 @@ void Renderer::present() {
     for (const Box& d : dirty_) {
       setClip(&d);
       for (const Command& c : commands_)
-        if (overlaps(c.box.x0, c.box.y0, c.box.x1, c.box.y1, d.x0, d.y0, d.x1, d.y1)) execute(c, tiles_);
+        if (c.box.overlaps(d)) execute(c);
       area += static_cast<long>(d.x1 - d.x0) * (d.y1 - d.y0);
     }
     setClip(nullptr);

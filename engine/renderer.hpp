@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -137,6 +138,10 @@ class Renderer {
   // A rectangle of frame pixels, [x0, x1) x [y0, y1).
   struct Box {
     int x0, y0, x1, y1;
+    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    Box united(const Box& o) const {
+      return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
   };
   static constexpr Box EVERYWHERE{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
   // One drawing of a frame, kept until the frame is shown.
@@ -161,7 +166,7 @@ class Renderer {
   // the picture, which the caller then draws at once.
   Command* recordPicture(Command::Kind kind, const Texture& texture);
   // Carries out a kept drawing, cut to clip_.
-  void execute(const Command& c, const std::vector<Tile>& tiles);
+  void execute(const Command& c);
   // Carries out every kept drawing not carried out yet, uncut.
   void drawPending();
   bool sameDrawing(const Command& a, const Command& b) const;
@@ -205,7 +210,7 @@ class Renderer {
   // rows from the last up.
   bool blendInSoftware(const Texture& texture, int srcX, int srcY, int width, int height, float dstX,
                        float dstY, bool upsideDown = false);
-  // The rows of a picture (ABGR8888 pixels) blended into the frame up to right and bottom,
+  // The rows of a picture (ABGR8888 pixels) blended into the frame's area,
   // placed and clipped as SDL places a copy; by its visible runs when runsOf has them.
   void blendPicture(SDL_Surface* frame, const Box& area, const unsigned char* picture, int pitch,
                     int pictureWidth, int pictureHeight, const Texture* runsOf, int srcX, int srcY, int width,
