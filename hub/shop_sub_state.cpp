@@ -28,7 +28,7 @@ double currentSpeed() {
 // A stock count from any number a damaged record may hold, without overflow.
 int stockCount(double count) {
   if (std::isnan(count)) return 0;
-  return static_cast<int>(std::clamp(count, -1e6, 1e6));
+  return static_cast<int>(std::clamp(count, -Game::LIVES_BOUND, Game::LIVES_BOUND));
 }
 
 void store(const char* key, engine::Value value) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/group.hpp"
+#include "shell/game.hpp"
 
 namespace engine {
 class Text;
@@ -16,8 +17,8 @@ class Hud : public engine::Group {
  public:
   static constexpr double HEALTH_WIDTH = 140;
   static constexpr double MARGIN = 20;
-  // More hearts than any save gives; the bar is drawn only where the screen shows it anyway.
-  static constexpr int MAX_HEARTS = 1'000'000;
+  // As many hearts as saved lives can give; the bar is drawn only where the screen shows it anyway.
+  static constexpr int MAX_HEARTS = static_cast<int>(Game::LIVES_BOUND);
   // Dice a double counts exactly: 2^53.
   static constexpr double MAX_DICE = 9007199254740992.0;
 

@@ -2,16 +2,16 @@
 
 #include <memory>
 
+#include "shell/game.hpp"
+
 namespace play {
 
 // Bomb upgrades and health carried from level to level; shared by reference
 // (std::shared_ptr), so a chest's reward reaches the player and the next level.
 struct Upgrades {
-  static constexpr double DEFAULT_HEALTH = 2.0;
-
   int power = 1;
   bool cluster = false;
-  double health = DEFAULT_HEALTH;
+  double health = Game::START_LIVES;
   bool shaped = false;
   bool launch = false;
 

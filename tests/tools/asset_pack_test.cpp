@@ -193,8 +193,8 @@ TEST(AssetPictures, ButtonFaceFitsItsLabelAndTheMenuColumn) {
 }
 
 // The compass circles Pobi over the cave floor, which is dark: a bright body it can be told
-// by, spanning the box its offset centres, inside a dark ring that parts it from lighter floors.
-TEST(AssetPictures, CompassPointerIsBrightInADarkRingAndSpansItsBox) {
+// by, spanning the box its offset centres, with a dark outline that parts it from lighter floors.
+TEST(AssetPictures, CompassPointerIsBrightWithADarkOutlineAndSpansItsBox) {
   Picture p = load("assets/images/compass_pointer.png");
   ASSERT_TRUE(p.ok());
   ASSERT_EQ(p.w, 20);

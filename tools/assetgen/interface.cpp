@@ -67,7 +67,7 @@ Image callout() {
 }
 
 // The compass needle: points right at rotation 0 and turns about its middle. It spans the whole
-// box in bright gold inside a dark ring, so it reads on every cave floor, dark or light.
+// box in bright gold with a dark outline, so it reads on every cave floor, dark or light.
 Image compassPointer() {
   Image img(20, 24);
   Shape needle =
