@@ -238,7 +238,7 @@ class XvfbPresentTest : public ::testing::Test {
 
 // ---------------------------------------------------------------------------
 // The real game: a cave where Pobi walks off from a bomb while two enemies
-// walk about far from each other, then the blast.
+// walk about far from each other and its fuse burns.
 
 constexpr int CAVE_FRAMES = 60;
 
@@ -322,7 +322,7 @@ void checkCave(const WindowSize& size) {
       problem = "frame " + std::to_string(i) + ": the screen is not the frame drawn whole\n";
     if (wrong.size() < 2000) wrong += problem;
   });
-  EXPECT_EQ(wrong, "") << "at " << size.name;
+  EXPECT_TRUE(wrong.empty()) << "at " << size.name << ":\n" << wrong;
   // Else the screen is right only because every frame went whole.
   EXPECT_GE(partial, CAVE_FRAMES * 3 / 4) << "frames drawn in part at " << size.name;
   EXPECT_GE(apart, CAVE_FRAMES / 2) << "frames changed in places far apart at " << size.name;
@@ -437,9 +437,9 @@ void checkBare(const WindowSize& size) {
       partial += inPartNow;
       if (inPartNow && separateChanges(before, surface) >= 3) ++apart;
       before = surface;
-      wrong += compare(i, screen, surface, &wholeScreen);
+      if (wrong.size() < 2000) wrong += compare(i, screen, surface, &wholeScreen);
     }
-    EXPECT_EQ(wrong, "") << "at " << size.name;
+    EXPECT_TRUE(wrong.empty()) << "at " << size.name << ":\n" << wrong;
     // The first frame goes whole; every other one only where it changed, in places far apart.
     EXPECT_EQ(partial, BARE_FRAMES - 1) << "at " << size.name;
     EXPECT_EQ(apart, BARE_FRAMES - 1) << "at " << size.name;
