@@ -4,7 +4,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -12,6 +15,7 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -233,6 +237,55 @@ TEST_F(ManifestTest, AnyOrderAndMixOfEntriesLoadsToTheEnd) {
   EXPECT_FALSE(assets.image("../up.png")->placeholder);
 }
 
+// The loader threads keep only a few pictures decoded ahead of the one taken last, counted in pictures
+// whatever lies between them in the list: a list with other entries first never has every picture
+// decoded and waiting at once.
+TEST_F(ManifestTest, PicturesAreDecodedOnlyAFewAheadOfTheOneTaken) {
+  constexpr int OTHERS = 20, PICTURES = 30;
+  // The one taken and the eight behind it.
+  constexpr std::size_t DECODED = 9;
+  const std::string folder = root + "ahead/";
+  std::filesystem::create_directories(folder);
+  std::vector<Item> items(OTHERS, Item{"fonts/none.ttf", "FONT"});
+  for (int i = 0; i < PICTURES; ++i) {
+    std::filesystem::copy_file(picture, folder + std::to_string(i) + ".png");
+    items.push_back({folder + std::to_string(i) + ".png", "IMAGE"});
+  }
+  std::ofstream(root + "manifest/default.json") << manifestOf(items);
+  const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_OPEN), 0);
+  std::set<std::string> opened;
+  // Waits at most `ms` for the next picture file a loader thread opens.
+  const auto nextOpen = [&](int ms) {
+    pollfd fd{watch, POLLIN, 0};
+    if (poll(&fd, 1, ms) <= 0) return false;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len) opened.insert(event->name);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return true;
+  };
+  {
+    engine::Assets assets(root, &h.game().renderer(), &h.game().sound());
+    ASSERT_TRUE(assets.loadManifest("manifest/default.json"));
+    // Up to and with the first picture.
+    for (int i = 0; i <= OTHERS; ++i) assets.loadNext();
+    while (opened.size() < DECODED && nextOpen(20'000)) {
+    }
+    EXPECT_EQ(opened.size(), DECODED);
+    // The threads now wait for the next picture to be taken; one that went on would open another.
+    while (nextOpen(500)) {
+    }
+    EXPECT_EQ(opened.size(), DECODED);
+  }
+  close(watch);
+}
+
 // Opens a second end of the pipe after a while, so that a reader blocked on it
 // gets free and the test ends (red) instead of hanging.
 bool returnsWhilePipeHasNoWriter(const std::string& fifo, const std::function<void()>& call) {
@@ -310,6 +363,14 @@ std::string jpegHeader(std::uint32_t w, std::uint32_t h) {
   for (std::uint32_t v : {h, w}) b += {static_cast<char>(v >> 8 & 0xFF), static_cast<char>(v & 0xFF)};
   return b + std::string("\x03\x01\x22\0\x02\x11\x01\x03\x11\x01", 10) + std::string(64, '\0');
 }
+// The same with a Huffman table ahead of the frame header, as some encoders write them.
+std::string jpegTableFirst(std::uint32_t w, std::uint32_t h) {
+  std::string table("\xFF\xC4\0\x1F\0", 5);
+  for (int count : {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}) table += static_cast<char>(count);
+  for (int value = 0; value < 12; ++value) table += static_cast<char>(value);
+  // After the start marker and the 18 bytes of JFIF header.
+  return jpegHeader(w, h).insert(20, table);
+}
 
 TEST_F(ManifestTest, PictureDecodingHugeIsADamagedAssetFoundBeforeDecoding) {
   writePng(root + "edge.png", 4096, 4096);
@@ -321,6 +382,7 @@ TEST_F(ManifestTest, PictureDecodingHugeIsADamagedAssetFoundBeforeDecoding) {
   std::ofstream(root + "huge.jpg", std::ios::binary) << jpegHeader(20000, 20000);
   std::ofstream(root + "wide.jpg", std::ios::binary) << jpegHeader(16385, 2);
   std::ofstream(root + "taller.jpg", std::ios::binary) << jpegHeader(2, 16385);
+  std::ofstream(root + "table-first.jpg", std::ios::binary) << jpegTableFirst(20000, 2);
   std::ofstream(root + "other.bmp", std::ios::binary) << "BM" << std::string(100, '\0');
   const struct Case {
     std::string path;
@@ -336,6 +398,7 @@ TEST_F(ManifestTest, PictureDecodingHugeIsADamagedAssetFoundBeforeDecoding) {
       {"huge.jpg", 0, "too large (20000 x 20000)"},
       {"wide.jpg", 0, "too large (16385 x 2)"},
       {"taller.jpg", 0, "too large (2 x 16385)"},
+      {"table-first.jpg", 0, "too large (20000 x 2)"},
       {Harness::gameDir() + "/assets/images/scene/op_background.jpg", 1920, nullptr},
       {"other.bmp", 0, "Not a PNG or JPEG"},
   };

@@ -400,6 +400,39 @@ TEST(BroadPhaseTest, RebuiltGridAnswersAsAFreshOne) {
   }
 }
 
+// Frames of a level too big for the flat grid: the objects move and some die between rebuilds, and the
+// grid kept between overlap tests answers as a fresh one, where things are now and where they were.
+TEST(BroadPhaseTest, AKeptSparseGridForgetsTheLastFramesCells) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> pos(0, 40000), move(-150, 150);
+  std::vector<Rect> boxes;
+  for (int i = 0; i < 120; ++i) boxes.push_back({pos(rng), pos(rng), 48, 48});
+  engine::BroadPhase kept;
+  std::vector<int> got, wanted;
+  for (int frame = 0; frame < 20; ++frame) {
+    SCOPED_TRACE(testing::Message() << "frame " << frame);
+    const std::vector<Rect> before = boxes;
+    for (Rect& b : boxes) {
+      b.x += move(rng);
+      b.y += move(rng);
+    }
+    if (frame % 5 == 4) boxes.resize(boxes.size() - 10);
+    kept.build(boxes);
+    ASSERT_FALSE(kept.dense());
+    engine::BroadPhase fresh;
+    fresh.build(boxes);
+    const std::vector<Rect>* now = &boxes;
+    for (const std::vector<Rect>* places : {&before, now}) {
+      for (const Rect& b : *places) {
+        kept.query(b, got);
+        fresh.query(b, wanted);
+        ASSERT_EQ(got, wanted);
+        ASSERT_EQ(kept.nearAny(b), fresh.nearAny(b));
+      }
+    }
+  }
+}
+
 // A group against one object (bombs against the map) gives each member the
 // pair it would get on its own, in order, including one pushed out of a tile.
 TEST_F(TilemapCollisionTest, GroupAgainstTheMapSeparatesEachMemberAsAlone) {

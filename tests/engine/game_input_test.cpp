@@ -27,6 +27,11 @@ struct VolumeCase {
   bool muted;
 };
 
+// Shown in test names in place of the case's bytes.
+void PrintTo(const VolumeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class VolumeKeysTest : public ::testing::TestWithParam<VolumeCase> {
  protected:
   engine::SoundSystem& sound() { return h.game().sound(); }

@@ -34,6 +34,24 @@ struct KindCase {
   bool expected[5];
 };
 
+// Shown in test names in place of the case's bytes.
+void PrintTo(const KindCase& c, std::ostream* os) {
+  switch (c.kind) {
+    case InputKind::JUST_RELEASED:
+      *os << "JustReleased";
+      break;
+    case InputKind::RELEASED:
+      *os << "Released";
+      break;
+    case InputKind::PRESSED:
+      *os << "Pressed";
+      break;
+    case InputKind::JUST_PRESSED:
+      *os << "JustPressed";
+      break;
+  }
+}
+
 class ActionKindTest : public ActionTest, public ::testing::WithParamInterface<KindCase> {};
 
 // A key and the mouse button go through the same kinds in the same steps.
@@ -129,6 +147,21 @@ struct PolicyCase {
   bool defaultKept;
   bool otherKept;
 };
+
+// Shown in test names in place of the case's bytes.
+void PrintTo(const PolicyCase& c, std::ostream* os) {
+  switch (c.policy) {
+    case engine::ResetPolicy::NONE:
+      *os << "None";
+      break;
+    case engine::ResetPolicy::DEFAULT_SET_ONLY:
+      *os << "DefaultSetOnly";
+      break;
+    case engine::ResetPolicy::ALL_SETS:
+      *os << "AllSets";
+      break;
+  }
+}
 
 class ResetPolicyTest : public ActionTest, public ::testing::WithParamInterface<PolicyCase> {};
 

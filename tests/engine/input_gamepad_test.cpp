@@ -66,6 +66,12 @@ struct StickCase {
   std::optional<int> id;  // the one stick direction expected down, if any
 };
 
+// Shown in test names in place of the case's bytes: the axis and how far it is pushed.
+void PrintTo(const StickCase& c, std::ostream* os) {
+  static const char* const AXES[] = {"LeftX", "LeftY", "RightX", "RightY"};
+  *os << AXES[c.axis] << c.value;
+}
+
 class StickTest : public GamepadTest, public ::testing::WithParamInterface<StickCase> {};
 
 TEST_P(StickTest, LeftStickIsDigitalPastHalfTravel) {

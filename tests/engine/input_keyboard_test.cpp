@@ -25,6 +25,12 @@ struct KeyCase {
   int code;
 };
 
+// Shown in test names in place of the case's bytes: SDL's name of the key, without spaces.
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  for (const char* p = SDL_GetKeyName(c.sdl); *p; ++p)
+    if (*p != ' ') *os << *p;
+}
+
 class KeyTableTest : public KeyboardTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeyTableTest, SdlKeyArrivesAsGameCode) {

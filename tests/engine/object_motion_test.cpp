@@ -20,6 +20,11 @@ struct MotionCase {
   double expectVelocityX;
 };
 
+// Shown in test names in place of the case's bytes.
+void PrintTo(const MotionCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ObjectMotionTest : public ::testing::TestWithParam<MotionCase> {};
 
 TEST_P(ObjectMotionTest, EndsWhereTheStepsTakeIt) {

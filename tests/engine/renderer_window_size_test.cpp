@@ -14,6 +14,11 @@ struct SizeCase {
   int windowX, windowY, gameX, gameY;
 };
 
+// Shown in test names in place of the case's bytes.
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class RendererWindowSizeTest : public ::testing::TestWithParam<SizeCase> {
  protected:
   void SetUp() override {

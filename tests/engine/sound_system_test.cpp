@@ -162,6 +162,11 @@ struct MasterCase {
   bool muted;
 };
 
+// Shown in test names in place of the case's bytes.
+void PrintTo(const MasterCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class MasterVolumeTest : public SoundFixture, public ::testing::WithParamInterface<MasterCase> {};
 
 TEST_P(MasterVolumeTest, ClampsAndHandlesTheVolumeKeys) {
@@ -233,6 +238,11 @@ struct MusicFadeCase {
   double end;
   bool playsAfter;
 };
+
+// Shown in test names in place of the case's bytes.
+void PrintTo(const MusicFadeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MusicFadeTest : public SoundFixture, public ::testing::WithParamInterface<MusicFadeCase> {};
 

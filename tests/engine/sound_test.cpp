@@ -65,6 +65,11 @@ struct FadeCase {
   int stepsToSilence;
 };
 
+// Shown in test names in place of the case's bytes.
+void PrintTo(const FadeCase& c, std::ostream* os) {
+  *os << "From" << c.startVolume << "Over" << c.seconds << "s";
+}
+
 class SoundFadeTest : public SoundFixture, public ::testing::WithParamInterface<FadeCase> {};
 
 TEST_P(SoundFadeTest, FadesLinearlyAndStopsOnTheLastStep) {

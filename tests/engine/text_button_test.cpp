@@ -96,6 +96,11 @@ struct Gesture {
   int clicks;
 };
 
+// Shown in test names in place of the case's bytes.
+void PrintTo(const Gesture& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class TextButtonGestureTest : public TextButtonTest, public ::testing::WithParamInterface<Gesture> {};
 
 TEST_P(TextButtonGestureTest, OnlyAPressThatStartedOnTheButtonClicks) {

@@ -115,6 +115,12 @@ struct AlignCase {
   bool centred;
 };
 
+// Shown in test names in place of the case's bytes.
+void PrintTo(const AlignCase& c, std::ostream* os) {
+  static const char* const NAMES[] = {"Left", "Center", "Right", "Justify"};
+  *os << NAMES[static_cast<int>(c.align)];
+}
+
 class TextAlignTest : public TextTest, public ::testing::WithParamInterface<AlignCase> {};
 
 TEST_P(TextAlignTest, SingleLineSitsWhereTheAlignmentSays) {

@@ -144,6 +144,11 @@ struct RayCase {
   Point hit;  // where the segment enters the first wall (clear: the end point)
 };
 
+// Shown in test names in place of the case's bytes.
+void PrintTo(const RayCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class TilemapRayTest : public ::testing::TestWithParam<RayCase> {};
 
 // . . # .

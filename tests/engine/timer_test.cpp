@@ -165,6 +165,7 @@ TEST_F(TimerTest, CallbacksThatStartResetOrClearTimers) {
     std::vector<int> firedIn;  // steps in which the watched callback ran
     Timer later;
     const int* owner;
+    const int* otherOwner;
     void note() { firedIn.push_back(stepsRun); }
   };
   struct Case {
@@ -194,10 +195,11 @@ TEST_F(TimerTest, CallbacksThatStartResetOrClearTimers) {
          r.later = r.timers.start(r.owner, 1.0, [&r](Timer) { r.note(); });
        },
        {90}},
+      // Clearing drops every owner's timers, not only those of the callback's owner.
       {"cleared from a callback before its turn",
        [](Run& r) {
          r.timers.start(r.owner, 0.5, [&r](Timer) { r.timers.clear(); });
-         r.timers.start(r.owner, 0.5, [&r](Timer) { r.note(); });
+         r.timers.start(r.otherOwner, 0.5, [&r](Timer) { r.note(); });
        },
        {}},
   };
@@ -205,7 +207,7 @@ TEST_F(TimerTest, CallbacksThatStartResetOrClearTimers) {
     SCOPED_TRACE(c.name);
     timers.clear();
     stepsRun = 0;
-    Run run{timers, stepsRun, {}, {}, &ownerA};
+    Run run{timers, stepsRun, {}, {}, &ownerA, &ownerB};
     c.arrange(run);
     step(200);
     EXPECT_EQ(run.firedIn, c.firedIn);

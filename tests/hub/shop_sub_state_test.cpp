@@ -310,6 +310,9 @@ TEST_F(ShopTest, APriceIsTakenOffTheDiceExactly) {
       {Value(2147483653.0), 5, Value(2147483648.0)},
       {Value(4e9), 5, Value(3999999995.0)},
       {Value(9007199254740991.0), 50, Value(9007199254740941.0)},
+      // A hand-edited save's fraction is dropped even where the count is too large for a whole number.
+      {Value(2147483652.5), 5, Value(most)},
+      {Value(4e9 + 0.75), 5, Value(3999999995.0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dice.toFloat());

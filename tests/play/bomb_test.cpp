@@ -139,6 +139,11 @@ struct ClusterCase {
   std::vector<int> directions;  // in order of throwing
 };
 
+// Shown in test names in place of the case's bytes.
+void PrintTo(const ClusterCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class BombClusterTest : public ::testing::TestWithParam<ClusterCase> {};
 
 TEST_P(BombClusterTest, OneBombletTowardEachFloorNeighbour) {

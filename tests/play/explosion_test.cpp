@@ -25,6 +25,11 @@ struct BlastCase {
   std::vector<engine::Point> dice;
 };
 
+// Shown in test names in place of the case's bytes.
+void PrintTo(const BlastCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ExplosionBlastTest : public ::testing::TestWithParam<BlastCase> {};
 
 TEST_P(ExplosionBlastTest, SpreadsDamagesAndDrops) {

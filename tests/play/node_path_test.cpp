@@ -315,6 +315,12 @@ TEST(NodePathTest, AttachingAnotherPathDetachesTheOldOne) {
 // stop right there without touching the destroyed path or the velocity.
 enum class Replace { ASSIGN_SLOT, ATTACH, DETACH, RESET_SLOT, DESTROY };
 
+// Shown in test names in place of the case's bytes.
+void PrintTo(Replace r, std::ostream* os) {
+  static const char* const NAMES[] = {"AssignSlot", "Attach", "Detach", "ResetSlot", "Destroy"};
+  *os << NAMES[static_cast<int>(r)];
+}
+
 class NodePathReplaceTest : public ::testing::TestWithParam<Replace> {};
 
 TEST_P(NodePathReplaceTest, CompletionCallbackMayReplaceThePath) {

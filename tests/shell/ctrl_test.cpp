@@ -46,6 +46,11 @@ struct BindingCase {
   InputKind kind;
 };
 
+// Shown in test names in place of the case's bytes.
+void PrintTo(const BindingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class CtrlBindingTest : public CtrlTest, public ::testing::WithParamInterface<BindingCase> {};
 
 TEST_P(CtrlBindingTest, ActionHasItsNameAndInputsInOrder) {

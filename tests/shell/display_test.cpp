@@ -223,8 +223,21 @@ TEST_F(DisplayTest, ADisplayThatAnswersLateIsWaitedFor) {
   // The driver is the game's own choice, as on a desktop.
   start(":" + std::to_string(late),
         {{"SDL_VIDEODRIVER", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_AUDIODRIVER", "dummy"}});
-  ASSERT_TRUE(waitFor([this] { return errors().find("does not answer yet") != std::string::npos; }))
-      << "the program did not wait for the display: " << errors();
+  // The display comes up only once the program has gone 300 ms without asking again: it waits longer
+  // each time, not a fixed short while that a starting server overruns.
+  std::size_t asked = 0;
+  int quiet = 0;
+  ASSERT_TRUE(waitFor([&] {
+    std::size_t now = 0;
+    const std::string said = errors();
+    for (auto at = said.find("does not answer yet"); at != std::string::npos;
+         at = said.find("does not answer yet", at + 1))
+      ++now;
+    quiet = now == asked ? quiet + 20 : 0;
+    asked = now;
+    return asked > 0 && quiet >= 300;
+  })) << "the program did not wait for the display: "
+      << errors();
   ASSERT_TRUE(display.start(std::stoi(x_.display.substr(1))));
   ASSERT_TRUE(waitFor([this] { return drawn(); })) << "no frame was drawn: " << errors();
   EXPECT_EQ(errors().find("No display found"), std::string::npos) << errors();

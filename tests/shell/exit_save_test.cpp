@@ -173,6 +173,11 @@ struct DiskFault {
   const char* legacyAfter;
 };
 
+// Shown in test names in place of the case's bytes.
+void PrintTo(const DiskFault& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ExitWriteFaultTest : public ProgramRun, public ::testing::TestWithParam<DiskFault> {
  protected:
   void SetUp() override { makeRoot(); }

@@ -54,6 +54,11 @@ struct SheetCase {
   int minFrames;  // the game plays or picks frames up to this count
 };
 
+// Shown in test names in place of the case's bytes.
+void PrintTo(const SheetCase& c, std::ostream* os) {
+  *os << c.path;
+}
+
 class SheetTest : public ::testing::TestWithParam<SheetCase> {};
 
 TEST_P(SheetTest, LoadsWithWholeFramesAndEveryFrameDrawn) {
@@ -153,6 +158,13 @@ struct SizeCase {
   const char* path;
   int w, h;  // 0: any
 };
+
+// Shown in test names in place of the case's bytes: the path below the pictures' folder.
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  const std::string path = c.path;
+  const std::string folder = "assets/images/";
+  *os << (path.starts_with(folder) ? path.substr(folder.size()) : path);
+}
 
 class PictureSizeTest : public ::testing::TestWithParam<SizeCase> {};
 
@@ -261,6 +273,11 @@ struct PortraitCase {
   const char* name;
   int offX, offY;
 };
+
+// Shown in test names in place of the case's bytes.
+void PrintTo(const PortraitCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PortraitTest : public ::testing::TestWithParam<PortraitCase> {};
 

@@ -1,0 +1,60 @@
+// What ctest made of the test list: a test without a time limit can hang a run for good, and one without
+// both dummy drivers opens a window or a sound device on whatever machine runs it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+// The tests ctest knows in the build tree, as it lists them.
+json listedTests() {
+  const std::string command =
+      std::string("'") + POBI_CTEST + "' --test-dir '" + POBI_BUILD_DIR + "' --show-only=json-v1 2>/dev/null";
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return json::parse(out, nullptr, false);
+}
+
+// The test's property `name`, or null.
+json property(const json& test, const std::string& name) {
+  for (const json& p : test.value("properties", json::array()))
+    if (p.value("name", "") == name) return p.value("value", json());
+  return json();
+}
+
+TEST(TestProperties, EveryTestHasATimeLimitAndBothDummyDrivers) {
+  const json listed = listedTests();
+  ASSERT_TRUE(listed.is_object() && listed.contains("tests")) << "ctest gave no test list";
+  std::vector<std::string> noLimit, noDrivers;
+  bool self = false;
+  for (const json& test : listed["tests"]) {
+    const std::string name = test.value("name", "");
+    self = self || name == "TestProperties.EveryTestHasATimeLimitAndBothDummyDrivers";
+    const json timeout = property(test, "TIMEOUT");
+    if (!timeout.is_number() || timeout.get<double>() <= 0) noLimit.push_back(name);
+    const json environment = property(test, "ENVIRONMENT");
+    int drivers = 0;
+    if (environment.is_array())
+      for (const json& v : environment)
+        drivers += v == "SDL_VIDEODRIVER=dummy" || v == "SDL_AUDIODRIVER=dummy";
+    if (drivers != 2) noDrivers.push_back(name + " " + environment.dump());
+  }
+  EXPECT_TRUE(self) << "this test is not among those listed";
+  std::string list;
+  for (const auto& name : noLimit) list += "\n  " + name;
+  EXPECT_TRUE(noLimit.empty()) << "tests without a time limit:" << list;
+  list.clear();
+  for (const auto& name : noDrivers) list += "\n  " + name;
+  EXPECT_TRUE(noDrivers.empty()) << "tests without both dummy drivers:" << list;
+}
+
+}  // namespace
