@@ -401,7 +401,12 @@ void Renderer::drawTexture(const Texture& texture, const DrawParams& p) {
   c.params = p;
   const double sx = std::abs(p.scaleX), sy = std::abs(p.scaleY);
   const bool mirrored = p.flipX != (p.scaleX < 0) || p.flipY != (p.scaleY < 0);
-  c.cutsExactly = p.angle == 0 && sx == 1 && sy == 1 && !mirrored;
+  const auto alphaMod = static_cast<int>(std::clamp(p.alpha, 0.0, 1.0) * 255.0 + 0.5);
+  const Tile part{static_cast<int>(p.source.x), static_cast<int>(p.source.y), 0, 0};
+  c.cutsExactly =
+      p.angle == 0 && sx == 1 && sy == 1 && !mirrored &&
+      copiedOneToOne(texture, {&part, 1}, static_cast<int>(p.source.width), static_cast<int>(p.source.height),
+                     alphaMod == 255 && p.tint == colors::WHITE);
   if (p.angle == 0) {
     c.box = {edge(dx, false) - 1, edge(dy, false) - 1, edge(dx + w, true) + 1, edge(dy + h, true) + 1};
     return;
@@ -438,6 +443,7 @@ void Renderer::drawTiles(const Texture& sheet, int tileWidth, int tileHeight,
   c.tileHeight = tileHeight;
   c.firstTile = tiles_.size();
   c.tileCount = tiles.size();
+  c.cutsExactly = copiedOneToOne(sheet, tiles, tileWidth, tileHeight, true);
   tiles_.insert(tiles_.end(), tiles.begin(), tiles.end());
   Box box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
   for (const Tile& tile : tiles) {
@@ -576,7 +582,8 @@ bool Renderer::findChanges(int width, int height) {
     for (std::size_t k = head; k < n - tail; ++k) addChange(commands_[k].box, width, height);
     for (std::size_t k = head; k < m - tail; ++k) addChange(shown_[k].box, width, height);
   }
-  // SDL's scaled and turned copies are drawn whole or not at all: cut, they may sample otherwise.
+  // SDL's scaled and turned copies (a source reaching past the picture's edge
+  // is scaled too) are drawn whole or not at all: cut, they may sample otherwise.
   for (int round = 0;; ++round) {
     bool grown = false;
     for (const Command& c : commands_) {
@@ -823,6 +830,22 @@ bool Renderer::blendUpsideDown(const Texture& texture, const SDL_Rect& src, cons
       static_cast<int>(dst.w) != src.w || static_cast<int>(dst.h) != src.h)
     return false;
   return blendInSoftware(texture, 0, 0, src.w, src.h, dst.x, dst.y, true);
+}
+
+bool Renderer::copiedOneToOne(const Texture& texture, std::span<const Tile> parts, int width, int height,
+                              bool plainLook) const {
+  // Our own blend cuts the source at the picture's edge; SDL cuts it to the
+  // part that shows, which lies within the picture.
+  if ((texture.blendsInSoftware && plainLook) || texture.visibleArea) return true;
+  // Else SDL cuts the source to the picture as stored (a padded sheet is
+  // larger than it says) and stretches that over the whole place.
+  int stored = 0, storedHeight = 0;
+  if (!texture.raw() || SDL_QueryTexture(texture.raw(), nullptr, nullptr, &stored, &storedHeight) != 0)
+    return false;
+  return std::all_of(parts.begin(), parts.end(), [&](const Tile& part) {
+    return part.sourceX >= 0 && part.sourceY >= 0 && part.sourceX + width <= stored &&
+           part.sourceY + height <= storedHeight;
+  });
 }
 
 bool Renderer::copiesOneToOne() const {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,12 @@ class Renderer {
   SDL_Surface* softwareFrame(Box& area) const;
   // True when SDL copies a picture's pixels one to one onto the frame's.
   bool copiesOneToOne() const;
+  // True when copies of these parts of a picture (their corners, each width x
+  // height), neither scaled nor turned, land pixel for pixel (plainLook:
+  // neither faded nor tinted); false when SDL stretches one, as it does a
+  // source reaching past the picture's edge.
+  bool copiedOneToOne(const Texture& texture, std::span<const Tile> parts, int width, int height,
+                      bool plainLook) const;
 
   // Where the game area lands in a window of this size, as SDL letterboxes it,
   // and the scale from game-area to window pixels.
