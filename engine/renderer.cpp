@@ -335,39 +335,8 @@ SDL_Surface* Renderer::composeWindow(const std::vector<Box>* changed) {
   return window;
 }
 
-namespace {
-
-// A box from edges that may lie anywhere, even at infinity or nowhere.
-constexpr double FAR_EDGE = 1e9;
-int edge(double v, bool up) {
-  if (std::isnan(v)) return up ? INT_MAX / 2 : INT_MIN / 2;
-  return static_cast<int>(std::clamp(up ? std::ceil(v) : std::floor(v), -FAR_EDGE, FAR_EDGE));
-}
-
-bool sameParams(const Renderer::DrawParams& a, const Renderer::DrawParams& b) {
-  return a.source.x == b.source.x && a.source.y == b.source.y && a.source.width == b.source.width &&
-         a.source.height == b.source.height && a.x == b.x && a.y == b.y && a.scaleX == b.scaleX &&
-         a.scaleY == b.scaleY && a.originX == b.originX && a.originY == b.originY && a.angle == b.angle &&
-         a.flipX == b.flipX && a.flipY == b.flipY && a.alpha == b.alpha && a.tint == b.tint;
-}
-
-bool sameTile(const Renderer::Tile& a, const Renderer::Tile& b) {
-  return a.sourceX == b.sourceX && a.sourceY == b.sourceY && a.x == b.x && a.y == b.y;
-}
-
-// Changed rectangles closer than this are drawn as one: each costs a pass over the frame's drawings.
-constexpr int MERGE_GAP = 32;
-// More changed rectangles than this are drawn as the one around them all.
-constexpr std::size_t MOST_CHANGES = 8;
-
-}  // namespace
-
 Renderer::Command& Renderer::record(Command::Kind kind) {
-  Command& c = commands_.emplace_back();
-  c.kind = kind;
-  c.shakeX = shakeX_;
-  c.shakeY = shakeY_;
-  return c;
+  return changes_.add(kind, shakeX_, shakeY_);
 }
 
 Renderer::Command* Renderer::recordPicture(Command::Kind kind, const Texture& texture) {
@@ -380,8 +349,7 @@ Renderer::Command* Renderer::recordPicture(Command::Kind kind, const Texture& te
     return nullptr;
   }
   Command& c = record(kind);
-  c.texture = std::move(held);
-  c.textureId = texture.id();
+  c.picture = {texture.id(), std::move(held)};
   return &c;
 }
 
@@ -408,7 +376,8 @@ void Renderer::drawTexture(const Texture& texture, const DrawParams& p) {
       copiedOneToOne(texture, {&part, 1}, static_cast<int>(p.source.width), static_cast<int>(p.source.height),
                      alphaMod == 255 && p.tint == colors::WHITE);
   if (p.angle == 0) {
-    c.box = {edge(dx, false) - 1, edge(dy, false) - 1, edge(dx + w, true) + 1, edge(dy + h, true) + 1};
+    c.box = {FrameChanges::edge(dx, false) - 1, FrameChanges::edge(dy, false) - 1,
+             FrameChanges::edge(dx + w, true) + 1, FrameChanges::edge(dy + h, true) + 1};
     return;
   }
   // Turned about its pivot: anywhere within the reach of its farthest corner.
@@ -416,14 +385,8 @@ void Renderer::drawTexture(const Texture& texture, const DrawParams& p) {
   const double reach = std::max({std::hypot(dx - px, dy - py), std::hypot(dx + w - px, dy - py),
                                  std::hypot(dx - px, dy + h - py), std::hypot(dx + w - px, dy + h - py)}) +
                        2;
-  c.box = {edge(px - reach, false), edge(py - reach, false), edge(px + reach, true), edge(py + reach, true)};
-}
-
-Renderer::Box Renderer::tileBox(const Tile& tile, int tileWidth, int tileHeight, double shakeX,
-                                double shakeY) const {
-  const double x = tile.x + shakeX, y = tile.y + shakeY;
-  return {edge(x, false) - 1, edge(y, false) - 1, edge(x + tileWidth, true) + 1,
-          edge(y + tileHeight, true) + 1};
+  c.box = {FrameChanges::edge(px - reach, false), FrameChanges::edge(py - reach, false),
+           FrameChanges::edge(px + reach, true), FrameChanges::edge(py + reach, true)};
 }
 
 void Renderer::drawTiles(const Texture& sheet, int tileWidth, int tileHeight,
@@ -441,13 +404,11 @@ void Renderer::drawTiles(const Texture& sheet, int tileWidth, int tileHeight,
   Command& c = *kept;
   c.tileWidth = tileWidth;
   c.tileHeight = tileHeight;
-  c.firstTile = tiles_.size();
-  c.tileCount = tiles.size();
   c.cutsExactly = copiedOneToOne(sheet, tiles, tileWidth, tileHeight, true);
-  tiles_.insert(tiles_.end(), tiles.begin(), tiles.end());
+  c.tiles = changes_.keepTiles(tiles);
   Box box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
   for (const Tile& tile : tiles) {
-    const Box b = tileBox(tile, tileWidth, tileHeight, shakeX_, shakeY_);
+    const Box b = FrameChanges::tileBox(tile, tileWidth, tileHeight, shakeX_, shakeY_);
     box = box.united(b);
   }
   c.box = box;
@@ -464,8 +425,9 @@ void Renderer::fillRect(const Rect& rect, Color color) {
   c.color = color;
   const double x = rect.x + shakeX_, y = rect.y + shakeY_;
   // Never thinner than a pixel.
-  c.box = {edge(x, false) - 1, edge(y, false) - 1, edge(x + std::max(rect.width, 1.0), true) + 1,
-           edge(y + std::max(rect.height, 1.0), true) + 1};
+  c.box = {FrameChanges::edge(x, false) - 1, FrameChanges::edge(y, false) - 1,
+           FrameChanges::edge(x + std::max(rect.width, 1.0), true) + 1,
+           FrameChanges::edge(y + std::max(rect.height, 1.0), true) + 1};
 }
 
 void Renderer::clear(Color color) {
@@ -474,7 +436,8 @@ void Renderer::clear(Color color) {
     return;
   }
   // A frame drawn and read but never shown ends where the next one starts.
-  if (!commands_.empty() && drawnUpTo_ == commands_.size()) endFrame(softwareFrame(), false);
+  if (!changes_.drawings().empty() && drawnUpTo_ == changes_.drawings().size())
+    endFrame(softwareFrame(), false);
   Command& c = record(Command::CLEAR);
   c.color = color;
   c.box = EVERYWHERE;
@@ -486,10 +449,10 @@ void Renderer::execute(const Command& c) {
   shakeY_ = c.shakeY;
   switch (c.kind) {
     case Command::TEXTURE:
-      drawTextureNow(*c.texture, c.params);
+      drawTextureNow(*c.picture.held, c.params);
       break;
     case Command::TILES:
-      drawTilesNow(*c.texture, c.tileWidth, c.tileHeight, tiles_.data() + c.firstTile, c.tileCount);
+      drawTilesNow(*c.picture.held, c.tileWidth, c.tileHeight, c.tiles.begin(), c.tiles.count);
       break;
     case Command::FILL:
       fillRectNow(c.rect, c.color);
@@ -503,109 +466,8 @@ void Renderer::execute(const Command& c) {
 }
 
 void Renderer::drawPending() {
-  for (; drawnUpTo_ < commands_.size(); ++drawnUpTo_) execute(commands_[drawnUpTo_]);
-}
-
-bool Renderer::sameDrawing(const Command& a, const Command& b) const {
-  if (a.kind != b.kind || a.textureId != b.textureId || a.shakeX != b.shakeX || a.shakeY != b.shakeY ||
-      a.color != b.color)
-    return false;
-  switch (a.kind) {
-    case Command::TEXTURE:
-      return sameParams(a.params, b.params);
-    case Command::TILES:
-      return a.tileWidth == b.tileWidth && a.tileHeight == b.tileHeight && a.tileCount == b.tileCount &&
-             std::equal(tiles_.begin() + static_cast<std::ptrdiff_t>(a.firstTile),
-                        tiles_.begin() + static_cast<std::ptrdiff_t>(a.firstTile + a.tileCount),
-                        shownTiles_.begin() + static_cast<std::ptrdiff_t>(b.firstTile), sameTile);
-    case Command::FILL:
-      return a.rect.x == b.rect.x && a.rect.y == b.rect.y && a.rect.width == b.rect.width &&
-             a.rect.height == b.rect.height;
-    case Command::CLEAR:
-      return true;
-  }
-  return false;
-}
-
-void Renderer::addChange(const Box& box, int width, int height) {
-  Box r{std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, width), std::min(box.y1, height)};
-  if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
-  for (std::size_t k = 0; k < dirty_.size();) {
-    const Box& d = dirty_[k];
-    if (Box{r.x0 - MERGE_GAP, r.y0 - MERGE_GAP, r.x1 + MERGE_GAP, r.y1 + MERGE_GAP}.overlaps(d)) {
-      r = r.united(d);
-      dirty_.erase(dirty_.begin() + static_cast<std::ptrdiff_t>(k));
-      k = 0;
-      continue;
-    }
-    ++k;
-  }
-  dirty_.push_back(r);
-  if (dirty_.size() <= MOST_CHANGES) return;
-  Box all = dirty_.front();
-  for (const Box& d : dirty_) all = all.united(d);
-  dirty_.assign(1, all);
-}
-
-void Renderer::addDifference(const Command& now, const Command& before, int width, int height) {
-  // The same tile batch with a few tiles changed: only those tiles.
-  if (now.kind == Command::TILES && before.kind == Command::TILES && now.textureId == before.textureId &&
-      now.tileCount == before.tileCount && now.tileWidth == before.tileWidth &&
-      now.tileHeight == before.tileHeight && now.shakeX == before.shakeX && now.shakeY == before.shakeY) {
-    for (std::size_t k = 0; k < now.tileCount; ++k) {
-      const Tile& a = tiles_[now.firstTile + k];
-      const Tile& b = shownTiles_[before.firstTile + k];
-      if (sameTile(a, b)) continue;
-      addChange(tileBox(a, now.tileWidth, now.tileHeight, now.shakeX, now.shakeY), width, height);
-      addChange(tileBox(b, now.tileWidth, now.tileHeight, now.shakeX, now.shakeY), width, height);
-    }
-    return;
-  }
-  addChange(now.box, width, height);
-  addChange(before.box, width, height);
-}
-
-bool Renderer::findChanges(int width, int height) {
-  dirty_.clear();
-  // A pixel outside every changed drawing is covered by the same drawings in
-  // the same order as before, so it keeps its colour.
-  const std::size_t n = commands_.size(), m = shown_.size();
-  std::size_t head = 0;
-  while (head < n && head < m && sameDrawing(commands_[head], shown_[head])) ++head;
-  std::size_t tail = 0;
-  while (tail < n - head && tail < m - head && sameDrawing(commands_[n - 1 - tail], shown_[m - 1 - tail]))
-    ++tail;
-  if (n == m) {
-    for (std::size_t k = head; k < n - tail; ++k)
-      if (!sameDrawing(commands_[k], shown_[k])) addDifference(commands_[k], shown_[k], width, height);
-  } else {
-    for (std::size_t k = head; k < n - tail; ++k) addChange(commands_[k].box, width, height);
-    for (std::size_t k = head; k < m - tail; ++k) addChange(shown_[k].box, width, height);
-  }
-  // SDL's scaled and turned copies (a source reaching past the picture's edge
-  // is scaled too) are drawn whole or not at all: cut, they may sample otherwise.
-  for (int round = 0;; ++round) {
-    bool grown = false;
-    for (const Command& c : commands_) {
-      if (c.cutsExactly) continue;
-      const Box b{std::max(c.box.x0, 0), std::max(c.box.y0, 0), std::min(c.box.x1, width),
-                  std::min(c.box.y1, height)};
-      for (const Box& d : dirty_) {
-        const bool inside = d.x0 <= b.x0 && d.y0 <= b.y0 && b.x1 <= d.x1 && b.y1 <= d.y1;
-        if (!inside && b.overlaps(d)) {
-          addChange(b, width, height);
-          grown = true;
-          break;
-        }
-      }
-    }
-    if (!grown) break;
-    if (round == 8) return false;
-  }
-  long area = 0;
-  for (const Box& d : dirty_) area += static_cast<long>(d.x1 - d.x0) * (d.y1 - d.y0);
-  // Most of it changed: drawn whole, in one pass.
-  return area * 2 <= static_cast<long>(width) * height;
+  const std::vector<Command>& drawings = changes_.drawings();
+  for (; drawnUpTo_ < drawings.size(); ++drawnUpTo_) execute(drawings[drawnUpTo_]);
 }
 
 void Renderer::setClip(const Box* box) {
@@ -622,13 +484,10 @@ void Renderer::setClip(const Box* box) {
 }
 
 void Renderer::endFrame(SDL_Surface* target, bool presented) {
-  shown_.swap(commands_);
-  shownTiles_.swap(tiles_);
-  for (Command& c : shown_) c.texture.reset();
-  commands_.clear();
-  tiles_.clear();
-  // Only a frame that starts from a clear and draws nothing unkept holds exactly what shown_ says.
-  shownValid_ = target && !unrecorded_ && !shown_.empty() && shown_.front().kind == Command::CLEAR;
+  changes_.endFrame();
+  // Only a frame that starts from a clear and draws nothing unkept holds exactly what its drawings say.
+  const std::vector<Command>& shown = changes_.shown();
+  shownValid_ = target && !unrecorded_ && !shown.empty() && shown.front().kind == Command::CLEAR;
   shownTarget_ = target;
   shownWidth_ = target ? target->w : 0;
   shownHeight_ = target ? target->h : 0;
@@ -646,14 +505,16 @@ void Renderer::present() {
   }
   SDL_Surface* target = softwareFrame();
   const bool diff = incremental_ && target && shownValid_ && windowCurrent_ && !wholeNext_ && !unrecorded_ &&
-                    drawnUpTo_ == 0 && !commands_.empty() && commands_.front().kind == Command::CLEAR &&
-                    target == shownTarget_ && target->w == shownWidth_ && target->h == shownHeight_;
-  const bool partial = diff && findChanges(target->w, target->h);
+                    drawnUpTo_ == 0 && !changes_.drawings().empty() &&
+                    changes_.drawings().front().kind == Command::CLEAR && target == shownTarget_ &&
+                    target->w == shownWidth_ && target->h == shownHeight_;
+  const bool partial = diff && changes_.find(target->w, target->h);
+  const std::vector<Box>& changed = changes_.changes();
   if (partial) {
     long area = 0;
-    for (const Box& d : dirty_) {
+    for (const Box& d : changed) {
       setClip(&d);
-      for (const Command& c : commands_)
+      for (const Command& c : changes_.drawings())
         if (c.box.overlaps(d)) execute(c);
       area += static_cast<long>(d.x1 - d.x0) * (d.y1 - d.y0);
     }
@@ -669,13 +530,13 @@ void Renderer::present() {
     SDL_RenderFlush(renderer_);
     if (!partial) {
       SDL_RenderPresent(renderer_);
-    } else if (!dirty_.empty()) {
+    } else if (!changed.empty()) {
       windowRects_.clear();
-      for (const Box& d : dirty_) windowRects_.push_back({d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0});
+      for (const Box& d : changed) windowRects_.push_back({d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0});
       SDL_UpdateWindowSurfaceRects(SDL_RenderGetWindow(renderer_), windowRects_.data(),
                                    static_cast<int>(windowRects_.size()));
     }
-  } else if (composeWindow(partial ? &dirty_ : nullptr)) {
+  } else if (composeWindow(partial ? &changed : nullptr)) {
     if (composedWhole_)
       SDL_UpdateWindowSurface(window_);
     else if (!windowRects_.empty())

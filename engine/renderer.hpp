@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw_params.hpp"
+#include "engine/frame_changes.hpp"
+#include "engine/kept_drawing.hpp"
+#include "engine/pixel_box.hpp"
+#include "engine/sheet_tile.hpp"
 #include "engine/types.hpp"
 
 struct SDL_Renderer;
@@ -49,22 +54,9 @@ class Renderer {
 
   SDL_Renderer* raw() const { return renderer_; }
 
-  struct DrawParams {
-    Rect source;          // region of the texture
-    double x = 0, y = 0;  // top-left on screen, before scaling about the origin
-    double scaleX = 1, scaleY = 1;
-    double originX = 0, originY = 0;  // pivot for scale and rotation, in source pixels
-    double angle = 0;                 // degrees, clockwise
-    bool flipX = false, flipY = false;
-    double alpha = 1;
-    Color tint = colors::WHITE;
-  };
+  using DrawParams = engine::DrawParams;
   void drawTexture(const Texture& texture, const DrawParams& params);
-  // One tile of a batch: its corner in the sheet and its top-left on screen.
-  struct Tile {
-    int sourceX = 0, sourceY = 0;
-    double x = 0, y = 0;
-  };
+  using Tile = SheetTile;
   // Tiles of one sheet, each tileWidth x tileHeight, drawn in order exactly as
   // that many plain drawTexture calls would draw them. An opaque sheet on the
   // software renderer is copied straight into the frame, without SDL's queue.
@@ -136,32 +128,8 @@ class Renderer {
   long pixelsRedrawn() const { return pixelsRedrawn_; }
 
  private:
-  // A rectangle of frame pixels, [x0, x1) x [y0, y1).
-  struct Box {
-    int x0, y0, x1, y1;
-    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-    Box united(const Box& o) const {
-      return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
-    }
-  };
-  static constexpr Box EVERYWHERE{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
-  // One drawing of a frame, kept until the frame is shown.
-  struct Command {
-    enum Kind : std::uint8_t { TEXTURE, TILES, FILL, CLEAR };
-    Kind kind = CLEAR;
-    // True when drawing it cut to a rectangle leaves there the very pixels it
-    // leaves uncut; SDL's scaled and turned copies may sample differently.
-    bool cutsExactly = true;
-    std::shared_ptr<const Texture> texture;  // held only until drawn
-    std::uint64_t textureId = 0;
-    DrawParams params;
-    Rect rect;
-    Color color = 0;
-    int tileWidth = 0, tileHeight = 0;
-    std::size_t firstTile = 0, tileCount = 0;
-    double shakeX = 0, shakeY = 0;
-    Box box{};  // every pixel it may touch
-  };
+  using Box = PixelBox;
+  using Command = KeptDrawing;
   Command& record(Command::Kind kind);
   // The same for a drawing of a picture, holding it; null when nothing shares
   // the picture, which the caller then draws at once.
@@ -170,16 +138,9 @@ class Renderer {
   void execute(const Command& c);
   // Carries out every kept drawing not carried out yet, uncut.
   void drawPending();
-  bool sameDrawing(const Command& a, const Command& b) const;
-  // The rectangles where this frame differs from the one shown, in dirty_;
-  // false when it is better drawn whole.
-  bool findChanges(int width, int height);
-  void addChange(const Box& box, int width, int height);
-  void addDifference(const Command& now, const Command& before, int width, int height);
   // The frame's drawings become the ones shown.
   void endFrame(SDL_Surface* target, bool presented);
   void setClip(const Box* box);
-  Box tileBox(const Tile& tile, int tileWidth, int tileHeight, double shakeX, double shakeY) const;
   // Where a copy lands before its corner is cut toward zero; false when it shows nowhere.
   bool placeCopy(const DrawParams& p, double& dx, double& dy, double& w, double& h) const;
 
@@ -189,10 +150,10 @@ class Renderer {
   void fillRectNow(const Rect& rect, Color color);
   void clearNow(Color color);
 
-  std::vector<Command> commands_, shown_;
-  std::vector<Tile> tiles_, shownTiles_;
+  // The frame's drawings, kept until it is shown, and those of the frame shown before.
+  FrameChanges changes_;
   std::size_t drawnUpTo_ = 0;
-  // shown_ is what the target holds, and the window shows it.
+  // The drawings shown are what the target holds, and the window shows it.
   bool shownValid_ = false;
   bool windowCurrent_ = false;
   // Something was drawn that no kept drawing says.
@@ -200,7 +161,6 @@ class Renderer {
   bool wholeNext_ = true;
   SDL_Surface* shownTarget_ = nullptr;
   int shownWidth_ = 0, shownHeight_ = 0;
-  std::vector<Box> dirty_;
   std::vector<SDL_Rect> windowRects_;
   bool composedWhole_ = true;
   Box clip_ = EVERYWHERE;

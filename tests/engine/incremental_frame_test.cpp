@@ -879,6 +879,15 @@ std::vector<FrameCase> frameCases() {
     cases.push_back({"SourcePastThePicture", {over(0), over(1), over(2), over(3), over(4)}});
   }
   {
+    // Fills in the same place growing taller, then wider, alone: each must show at its new size.
+    FrameCase c{"OnlyAFillsSizeChanges", {}};
+    const double sizes[][2] = {{40, 20}, {40, 60}, {40, 60}, {40, 25.5}, {90, 25.5}, {12, 25.5}};
+    for (const auto& size : sizes)
+      c.frames.push_back({clearTo(0xFF203040), fill(700.5, 400, size[0], size[1], 0xFFFFC000),
+                          fill(1200, 300, size[0], size[1], 0x90FF00FF)});
+    cases.push_back(std::move(c));
+  }
+  {
     // Fills at fractional corners, some partly off the frame, some see-through.
     FrameCase c{"FillsAtFractionalCorners", {}};
     for (int i = 0; i < 6; ++i)
