@@ -14,6 +14,7 @@
 #include "engine/pixel_kernels.hpp"
 #include "engine/row_workers.hpp"
 #include "engine/texture.hpp"
+#include "engine/tile_copier.hpp"
 
 namespace engine {
 
@@ -773,11 +774,11 @@ void Renderer::blendPicture(SDL_Surface* frame, const Box& area, const Uint8* pi
   const bool soleColour = runsOf && runsOf->alphaPitch >= sx + w &&
                           runsOf->alphas.size() >=
                               static_cast<std::size_t>(runsOf->alphaPitch) * static_cast<std::size_t>(sy + h);
-  if (frame != pendingFrame_) settleTiles();
-  const bool tiles = tilesPending_;
+  if (!tileCopier_.pendingOn(frame->pixels)) settleTiles();
+  const bool tiles = tileCopier_.pending();
   RowWorkers::shared().run(h, w, [&](int first, int last) {
     for (int row = first; row < last; ++row) {
-      if (tiles) copyTileRow(y0 + row);
+      if (tiles) tileCopier_.copyRow(y0 + row);
       const auto* in =
           reinterpret_cast<const Uint32*>(picture + static_cast<std::ptrdiff_t>(sy + row) * pitch) + sx;
       auto* out =
@@ -883,7 +884,8 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
   if (SDL_LockTexture(raw, nullptr, &pixels, &pitch) != 0) return false;
   // Everything queued so far lands first.
   SDL_RenderFlush(renderer_);
-  placed_.clear();
+  std::vector<PlacedCopy>& placed = tileCopier_.copies();
+  placed.clear();
   for (const Tile& tile : std::span(tiles, count)) {
     // Culled and placed as drawTexture and SDL do it: the corner, made a
     // float, cut toward zero.
@@ -897,7 +899,7 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
                  tileWidth,
                  tileHeight};
     cutToFrame(c.sourceX, c.sourceY, c.x, c.y, c.width, c.height, area.x0, area.y0, area.x1, area.y1);
-    if (c.width > 0 && c.height > 0) placed_.push_back(c);
+    if (c.width > 0 && c.height > 0) placed.push_back(c);
   }
   // A run of copies over the same frame rows goes row by row, each row
   // through the copies in their order: the frame is written front to back,
@@ -912,118 +914,28 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
   // A clear covers the whole frame, as far as the clip lets it.
   const Box cleared{std::max(clip_.x0, 0), std::max(clip_.y0, 0), std::min(clip_.x1, frame->w),
                     std::min(clip_.y1, frame->h)};
-  if (clearing) {
-    planClear(cleared, frame->h);
+  if (clearing)
     clearValue =
         SDL_MapRGBA(frame->format, redOf(clearColor_), greenOf(clearColor_), blueOf(clearColor_), 255);
-  }
-  pendingFrame_ = frame;
-  pendingPixels_ = static_cast<const Uint8*>(pixels);
-  pendingPitch_ = pitch;
-  pendingClearing_ = clearing;
-  pendingClearValue_ = clearValue;
-  pendingClearLeft_ = cleared.x0;
-  pendingClearRight_ = cleared.x1;
-  tileBands_.clear();
-  for (std::size_t first = 0; first < placed_.size();) {
-    std::size_t last = first + 1;
-    while (last < placed_.size() && placed_[last].y == placed_[first].y &&
-           placed_[last].height == placed_[first].height)
-      ++last;
-    tileBands_.push_back({first, last});
-    first = last;
-  }
   // Rows past the copies, with no clear, have nothing to do.
   const int top = std::clamp(clearing ? cleared.y0 : area.y0, 0, frame->h);
   const int rows = std::clamp(clearing ? cleared.y1 : area.y1, top, frame->h);
-  tileRowsDone_.assign(static_cast<std::size_t>(frame->h), 1);
-  std::fill(tileRowsDone_.begin() + top, tileRowsDone_.begin() + rows, 0);
   // Left for later while the sheet's pixels are sure to stay: each row is
   // copied just before the first drawing over it, while it is still in the
   // cache, or all that are left at the end.
-  pendingSheet_ = sheet.weak_from_this().lock();
-  tilesPending_ = true;
-  if (!pendingSheet_) settleTiles();
+  tileCopier_.start({frame->pixels, frame->pitch, frame->h}, pixels, pitch, sheet.weak_from_this().lock(),
+                    top, rows, clearing ? &cleared : nullptr, clearValue);
   SDL_UnlockTexture(raw);
   return true;
 }
 
-void Renderer::copyTileRow(int y) {
-  auto& done = tileRowsDone_[static_cast<std::size_t>(y)];
-  if (done) return;
-  done = 1;
-  auto* out =
-      static_cast<Uint8*>(pendingFrame_->pixels) + static_cast<std::ptrdiff_t>(y) * pendingFrame_->pitch;
-  if (pendingClearing_) {
-    auto* row = reinterpret_cast<Uint32*>(out);
-    const int band = bareRows_[static_cast<std::size_t>(y)];
-    if (band < 0) {
-      PixelKernels::fillRow(row + pendingClearLeft_, pendingClearRight_ - pendingClearLeft_,
-                            pendingClearValue_);
-    } else {
-      for (int g = bareStarts_[static_cast<std::size_t>(band)];
-           g < bareStarts_[static_cast<std::size_t>(band) + 1]; ++g) {
-        const Span& gap = bareSpans_[static_cast<std::size_t>(g)];
-        PixelKernels::fillRow(row + gap.begin, gap.end - gap.begin, pendingClearValue_);
-      }
-    }
-  }
-  // Band by band and copy by copy, as they were given: where two overlap the later one wins.
-  for (const TileBand& band : tileBands_) {
-    const PlacedCopy& head = placed_[band.first];
-    if (y < head.y || y >= head.y + head.height) continue;
-    for (std::size_t k = band.first; k < band.last; ++k) {
-      const PlacedCopy& c = placed_[k];
-      std::memcpy(out + static_cast<std::ptrdiff_t>(c.x) * 4,
-                  pendingPixels_ + static_cast<std::ptrdiff_t>(c.sourceY + y - c.y) * pendingPitch_ +
-                      static_cast<std::ptrdiff_t>(c.sourceX) * 4,
-                  static_cast<std::size_t>(c.width) * 4);
-    }
-  }
-}
-
 void Renderer::settleTiles() {
-  if (!tilesPending_) return;
-  RowWorkers::shared().run(pendingFrame_->h, [&](int top, int end) {
-    for (int y = top; y < end; ++y) copyTileRow(y);
-  });
-  tilesPending_ = false;
-  pendingSheet_.reset();
+  tileCopier_.settle();
 }
 
 void Renderer::settleAll() {
   settleTiles();
   settleClear();
-}
-
-void Renderer::planClear(const Box& area, int height) {
-  // Bands of copies over the same rows, as the copy loop groups them: each
-  // band's bare columns, and for each frame row a band over it.
-  bareRows_.assign(static_cast<std::size_t>(height), BARE_ROW);
-  bareStarts_.assign(1, 0);
-  bareSpans_.clear();
-  int band = 0;
-  for (std::size_t first = 0; first < placed_.size(); ++band) {
-    const PlacedCopy& head = placed_[first];
-    std::size_t last = first;
-    covered_.clear();
-    for (; last < placed_.size() && placed_[last].y == head.y && placed_[last].height == head.height; ++last)
-      covered_.push_back({placed_[last].x, placed_[last].x + placed_[last].width});
-    std::sort(covered_.begin(), covered_.end(),
-              [](const Span& a, const Span& b) { return a.begin < b.begin; });
-    int x = area.x0;
-    for (const Span& c : covered_) {
-      if (c.begin > x) bareSpans_.push_back({x, c.begin});
-      x = std::max(x, c.end);
-    }
-    if (x < area.x1) bareSpans_.push_back({x, area.x1});
-    bareStarts_.push_back(static_cast<int>(bareSpans_.size()));
-    // A row under several bands takes the bare columns of the last: the
-    // fill goes before every copy of the row, so the others land over it.
-    for (int y = std::max(head.y, 0); y < std::min(head.y + head.height, height); ++y)
-      bareRows_[static_cast<std::size_t>(y)] = band;
-    first = last;
-  }
 }
 
 void Renderer::fillRectNow(const Rect& rect, Color color) {
@@ -1078,11 +990,11 @@ bool Renderer::fillInSoftware(double x, double y, double width, double height, C
       (premultiply(redOf(color)) << 16) | (premultiply(greenOf(color)) << 8) | premultiply(blueOf(color));
   auto* pixels = static_cast<Uint8*>(frame->pixels);
   const int pitch = frame->pitch;
-  if (frame != pendingFrame_) settleTiles();
-  const bool tiles = tilesPending_;
+  if (!tileCopier_.pendingOn(frame->pixels)) settleTiles();
+  const bool tiles = tileCopier_.pending();
   RowWorkers::shared().run(y1 - y0, x1 - x0, [&](int begin, int end) {
     for (int row = begin; row < end; ++row) {
-      if (tiles) copyTileRow(y0 + row);
+      if (tiles) tileCopier_.copyRow(y0 + row);
       auto* out = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y0 + row) * pitch) + x0;
       if (a == 255)
         PixelKernels::fillRow(out, x1 - x0, premultiplied);

@@ -13,6 +13,7 @@
 #include "engine/kept_drawing.hpp"
 #include "engine/pixel_box.hpp"
 #include "engine/sheet_tile.hpp"
+#include "engine/tile_copier.hpp"
 #include "engine/types.hpp"
 
 struct SDL_Renderer;
@@ -198,10 +199,8 @@ class Renderer {
   bool fillInSoftware(double x, double y, double width, double height, Color color);
   // Carries out a clear that is still waiting.
   void settleClear();
-  // Carries out the copies of a tile batch still waiting, all of them, or
-  // those of one frame row (only from a job over rows, each row by one thread).
+  // Carries out the copies of a tile batch still waiting.
   void settleTiles();
-  void copyTileRow(int y);
   // Every drawing still waiting.
   void settleAll();
   // The frame our own loops may draw into now, or null when SDL must draw.
@@ -245,42 +244,12 @@ class Renderer {
   const Camera* camera_ = nullptr;
   bool incremental_ = true;
   long pixelsRedrawn_ = 0;
-  // A tile's copy after placing and clipping, kept between batches.
-  struct PlacedCopy {
-    int sourceX, sourceY, x, y, width, height;
-  };
-  std::vector<PlacedCopy> placed_;
-  // Where a clear done together with the placed copies still has to fill: for
-  // each frame row a band of copies over it (or none: the whole row), and
-  // each band's bare columns.
-  struct Span {
-    int begin, end;
-  };
-  static constexpr int BARE_ROW = -1;
-  void planClear(const Box& area, int height);
-  std::vector<int> bareRows_;
-  std::vector<int> bareStarts_;
-  std::vector<Span> bareSpans_;
-  std::vector<Span> covered_;
   // A clear not carried out yet: the first drawing that leaves part of the
   // frame as it was does it first.
   bool clearPending_ = false;
   Color clearColor_ = 0;
-  // The last tile batch, its rows copied only when first drawn over (or at
-  // the latest when the frame is shown): one pass over each row instead of two.
-  struct TileBand {
-    std::size_t first, last;  // in placed_
-  };
-  bool tilesPending_ = false;
-  std::shared_ptr<const Texture> pendingSheet_;
-  SDL_Surface* pendingFrame_ = nullptr;
-  const unsigned char* pendingPixels_ = nullptr;
-  int pendingPitch_ = 0;
-  bool pendingClearing_ = false;
-  int pendingClearLeft_ = 0, pendingClearRight_ = 0;
-  std::uint32_t pendingClearValue_ = 0;
-  std::vector<TileBand> tileBands_;
-  std::vector<std::uint8_t> tileRowsDone_;
+  // The last tile batch, copied row by row as it is first drawn over.
+  TileCopier tileCopier_;
 };
 
 }  // namespace engine
