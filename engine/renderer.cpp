@@ -14,6 +14,7 @@
 #include "engine/pixel_kernels.hpp"
 #include "engine/row_workers.hpp"
 #include "engine/texture.hpp"
+#include "engine/tile_copier.hpp"
 
 namespace engine {
 
@@ -335,39 +336,8 @@ SDL_Surface* Renderer::composeWindow(const std::vector<Box>* changed) {
   return window;
 }
 
-namespace {
-
-// A box from edges that may lie anywhere, even at infinity or nowhere.
-constexpr double FAR_EDGE = 1e9;
-int edge(double v, bool up) {
-  if (std::isnan(v)) return up ? INT_MAX / 2 : INT_MIN / 2;
-  return static_cast<int>(std::clamp(up ? std::ceil(v) : std::floor(v), -FAR_EDGE, FAR_EDGE));
-}
-
-bool sameParams(const Renderer::DrawParams& a, const Renderer::DrawParams& b) {
-  return a.source.x == b.source.x && a.source.y == b.source.y && a.source.width == b.source.width &&
-         a.source.height == b.source.height && a.x == b.x && a.y == b.y && a.scaleX == b.scaleX &&
-         a.scaleY == b.scaleY && a.originX == b.originX && a.originY == b.originY && a.angle == b.angle &&
-         a.flipX == b.flipX && a.flipY == b.flipY && a.alpha == b.alpha && a.tint == b.tint;
-}
-
-bool sameTile(const Renderer::Tile& a, const Renderer::Tile& b) {
-  return a.sourceX == b.sourceX && a.sourceY == b.sourceY && a.x == b.x && a.y == b.y;
-}
-
-// Changed rectangles closer than this are drawn as one: each costs a pass over the frame's drawings.
-constexpr int MERGE_GAP = 32;
-// More changed rectangles than this are drawn as the one around them all.
-constexpr std::size_t MOST_CHANGES = 8;
-
-}  // namespace
-
 Renderer::Command& Renderer::record(Command::Kind kind) {
-  Command& c = commands_.emplace_back();
-  c.kind = kind;
-  c.shakeX = shakeX_;
-  c.shakeY = shakeY_;
-  return c;
+  return changes_.add(kind, shakeX_, shakeY_);
 }
 
 Renderer::Command* Renderer::recordPicture(Command::Kind kind, const Texture& texture) {
@@ -380,8 +350,7 @@ Renderer::Command* Renderer::recordPicture(Command::Kind kind, const Texture& te
     return nullptr;
   }
   Command& c = record(kind);
-  c.texture = std::move(held);
-  c.textureId = texture.id();
+  c.picture = {texture.id(), std::move(held)};
   return &c;
 }
 
@@ -401,9 +370,15 @@ void Renderer::drawTexture(const Texture& texture, const DrawParams& p) {
   c.params = p;
   const double sx = std::abs(p.scaleX), sy = std::abs(p.scaleY);
   const bool mirrored = p.flipX != (p.scaleX < 0) || p.flipY != (p.scaleY < 0);
-  c.cutsExactly = p.angle == 0 && sx == 1 && sy == 1 && !mirrored;
+  const auto alphaMod = static_cast<int>(std::clamp(p.alpha, 0.0, 1.0) * 255.0 + 0.5);
+  const Tile part{static_cast<int>(p.source.x), static_cast<int>(p.source.y), 0, 0};
+  c.cutsExactly =
+      p.angle == 0 && sx == 1 && sy == 1 && !mirrored &&
+      copiedOneToOne(texture, {&part, 1}, static_cast<int>(p.source.width), static_cast<int>(p.source.height),
+                     alphaMod == 255 && p.tint == colors::WHITE);
   if (p.angle == 0) {
-    c.box = {edge(dx, false) - 1, edge(dy, false) - 1, edge(dx + w, true) + 1, edge(dy + h, true) + 1};
+    c.box = {FrameChanges::edge(dx, false) - 1, FrameChanges::edge(dy, false) - 1,
+             FrameChanges::edge(dx + w, true) + 1, FrameChanges::edge(dy + h, true) + 1};
     return;
   }
   // Turned about its pivot: anywhere within the reach of its farthest corner.
@@ -411,14 +386,8 @@ void Renderer::drawTexture(const Texture& texture, const DrawParams& p) {
   const double reach = std::max({std::hypot(dx - px, dy - py), std::hypot(dx + w - px, dy - py),
                                  std::hypot(dx - px, dy + h - py), std::hypot(dx + w - px, dy + h - py)}) +
                        2;
-  c.box = {edge(px - reach, false), edge(py - reach, false), edge(px + reach, true), edge(py + reach, true)};
-}
-
-Renderer::Box Renderer::tileBox(const Tile& tile, int tileWidth, int tileHeight, double shakeX,
-                                double shakeY) const {
-  const double x = tile.x + shakeX, y = tile.y + shakeY;
-  return {edge(x, false) - 1, edge(y, false) - 1, edge(x + tileWidth, true) + 1,
-          edge(y + tileHeight, true) + 1};
+  c.box = {FrameChanges::edge(px - reach, false), FrameChanges::edge(py - reach, false),
+           FrameChanges::edge(px + reach, true), FrameChanges::edge(py + reach, true)};
 }
 
 void Renderer::drawTiles(const Texture& sheet, int tileWidth, int tileHeight,
@@ -436,12 +405,11 @@ void Renderer::drawTiles(const Texture& sheet, int tileWidth, int tileHeight,
   Command& c = *kept;
   c.tileWidth = tileWidth;
   c.tileHeight = tileHeight;
-  c.firstTile = tiles_.size();
-  c.tileCount = tiles.size();
-  tiles_.insert(tiles_.end(), tiles.begin(), tiles.end());
+  c.cutsExactly = copiedOneToOne(sheet, tiles, tileWidth, tileHeight, true);
+  c.tiles = changes_.keepTiles(tiles);
   Box box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
   for (const Tile& tile : tiles) {
-    const Box b = tileBox(tile, tileWidth, tileHeight, shakeX_, shakeY_);
+    const Box b = FrameChanges::tileBox(tile, tileWidth, tileHeight, shakeX_, shakeY_);
     box = box.united(b);
   }
   c.box = box;
@@ -458,8 +426,9 @@ void Renderer::fillRect(const Rect& rect, Color color) {
   c.color = color;
   const double x = rect.x + shakeX_, y = rect.y + shakeY_;
   // Never thinner than a pixel.
-  c.box = {edge(x, false) - 1, edge(y, false) - 1, edge(x + std::max(rect.width, 1.0), true) + 1,
-           edge(y + std::max(rect.height, 1.0), true) + 1};
+  c.box = {FrameChanges::edge(x, false) - 1, FrameChanges::edge(y, false) - 1,
+           FrameChanges::edge(x + std::max(rect.width, 1.0), true) + 1,
+           FrameChanges::edge(y + std::max(rect.height, 1.0), true) + 1};
 }
 
 void Renderer::clear(Color color) {
@@ -468,7 +437,8 @@ void Renderer::clear(Color color) {
     return;
   }
   // A frame drawn and read but never shown ends where the next one starts.
-  if (!commands_.empty() && drawnUpTo_ == commands_.size()) endFrame(softwareFrame(), false);
+  if (!changes_.drawings().empty() && drawnUpTo_ == changes_.drawings().size())
+    endFrame(softwareFrame(), false);
   Command& c = record(Command::CLEAR);
   c.color = color;
   c.box = EVERYWHERE;
@@ -480,10 +450,10 @@ void Renderer::execute(const Command& c) {
   shakeY_ = c.shakeY;
   switch (c.kind) {
     case Command::TEXTURE:
-      drawTextureNow(*c.texture, c.params);
+      drawTextureNow(*c.picture.held, c.params);
       break;
     case Command::TILES:
-      drawTilesNow(*c.texture, c.tileWidth, c.tileHeight, tiles_.data() + c.firstTile, c.tileCount);
+      drawTilesNow(*c.picture.held, c.tileWidth, c.tileHeight, c.tiles.begin(), c.tiles.count);
       break;
     case Command::FILL:
       fillRectNow(c.rect, c.color);
@@ -497,108 +467,8 @@ void Renderer::execute(const Command& c) {
 }
 
 void Renderer::drawPending() {
-  for (; drawnUpTo_ < commands_.size(); ++drawnUpTo_) execute(commands_[drawnUpTo_]);
-}
-
-bool Renderer::sameDrawing(const Command& a, const Command& b) const {
-  if (a.kind != b.kind || a.textureId != b.textureId || a.shakeX != b.shakeX || a.shakeY != b.shakeY ||
-      a.color != b.color)
-    return false;
-  switch (a.kind) {
-    case Command::TEXTURE:
-      return sameParams(a.params, b.params);
-    case Command::TILES:
-      return a.tileWidth == b.tileWidth && a.tileHeight == b.tileHeight && a.tileCount == b.tileCount &&
-             std::equal(tiles_.begin() + static_cast<std::ptrdiff_t>(a.firstTile),
-                        tiles_.begin() + static_cast<std::ptrdiff_t>(a.firstTile + a.tileCount),
-                        shownTiles_.begin() + static_cast<std::ptrdiff_t>(b.firstTile), sameTile);
-    case Command::FILL:
-      return a.rect.x == b.rect.x && a.rect.y == b.rect.y && a.rect.width == b.rect.width &&
-             a.rect.height == b.rect.height;
-    case Command::CLEAR:
-      return true;
-  }
-  return false;
-}
-
-void Renderer::addChange(const Box& box, int width, int height) {
-  Box r{std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, width), std::min(box.y1, height)};
-  if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
-  for (std::size_t k = 0; k < dirty_.size();) {
-    const Box& d = dirty_[k];
-    if (Box{r.x0 - MERGE_GAP, r.y0 - MERGE_GAP, r.x1 + MERGE_GAP, r.y1 + MERGE_GAP}.overlaps(d)) {
-      r = r.united(d);
-      dirty_.erase(dirty_.begin() + static_cast<std::ptrdiff_t>(k));
-      k = 0;
-      continue;
-    }
-    ++k;
-  }
-  dirty_.push_back(r);
-  if (dirty_.size() <= MOST_CHANGES) return;
-  Box all = dirty_.front();
-  for (const Box& d : dirty_) all = all.united(d);
-  dirty_.assign(1, all);
-}
-
-void Renderer::addDifference(const Command& now, const Command& before, int width, int height) {
-  // The same tile batch with a few tiles changed: only those tiles.
-  if (now.kind == Command::TILES && before.kind == Command::TILES && now.textureId == before.textureId &&
-      now.tileCount == before.tileCount && now.tileWidth == before.tileWidth &&
-      now.tileHeight == before.tileHeight && now.shakeX == before.shakeX && now.shakeY == before.shakeY) {
-    for (std::size_t k = 0; k < now.tileCount; ++k) {
-      const Tile& a = tiles_[now.firstTile + k];
-      const Tile& b = shownTiles_[before.firstTile + k];
-      if (sameTile(a, b)) continue;
-      addChange(tileBox(a, now.tileWidth, now.tileHeight, now.shakeX, now.shakeY), width, height);
-      addChange(tileBox(b, now.tileWidth, now.tileHeight, now.shakeX, now.shakeY), width, height);
-    }
-    return;
-  }
-  addChange(now.box, width, height);
-  addChange(before.box, width, height);
-}
-
-bool Renderer::findChanges(int width, int height) {
-  dirty_.clear();
-  // A pixel outside every changed drawing is covered by the same drawings in
-  // the same order as before, so it keeps its colour.
-  const std::size_t n = commands_.size(), m = shown_.size();
-  std::size_t head = 0;
-  while (head < n && head < m && sameDrawing(commands_[head], shown_[head])) ++head;
-  std::size_t tail = 0;
-  while (tail < n - head && tail < m - head && sameDrawing(commands_[n - 1 - tail], shown_[m - 1 - tail]))
-    ++tail;
-  if (n == m) {
-    for (std::size_t k = head; k < n - tail; ++k)
-      if (!sameDrawing(commands_[k], shown_[k])) addDifference(commands_[k], shown_[k], width, height);
-  } else {
-    for (std::size_t k = head; k < n - tail; ++k) addChange(commands_[k].box, width, height);
-    for (std::size_t k = head; k < m - tail; ++k) addChange(shown_[k].box, width, height);
-  }
-  // SDL's scaled and turned copies are drawn whole or not at all: cut, they may sample otherwise.
-  for (int round = 0;; ++round) {
-    bool grown = false;
-    for (const Command& c : commands_) {
-      if (c.cutsExactly) continue;
-      const Box b{std::max(c.box.x0, 0), std::max(c.box.y0, 0), std::min(c.box.x1, width),
-                  std::min(c.box.y1, height)};
-      for (const Box& d : dirty_) {
-        const bool inside = d.x0 <= b.x0 && d.y0 <= b.y0 && b.x1 <= d.x1 && b.y1 <= d.y1;
-        if (!inside && b.overlaps(d)) {
-          addChange(b, width, height);
-          grown = true;
-          break;
-        }
-      }
-    }
-    if (!grown) break;
-    if (round == 8) return false;
-  }
-  long area = 0;
-  for (const Box& d : dirty_) area += static_cast<long>(d.x1 - d.x0) * (d.y1 - d.y0);
-  // Most of it changed: drawn whole, in one pass.
-  return area * 2 <= static_cast<long>(width) * height;
+  const std::vector<Command>& drawings = changes_.drawings();
+  for (; drawnUpTo_ < drawings.size(); ++drawnUpTo_) execute(drawings[drawnUpTo_]);
 }
 
 void Renderer::setClip(const Box* box) {
@@ -615,13 +485,10 @@ void Renderer::setClip(const Box* box) {
 }
 
 void Renderer::endFrame(SDL_Surface* target, bool presented) {
-  shown_.swap(commands_);
-  shownTiles_.swap(tiles_);
-  for (Command& c : shown_) c.texture.reset();
-  commands_.clear();
-  tiles_.clear();
-  // Only a frame that starts from a clear and draws nothing unkept holds exactly what shown_ says.
-  shownValid_ = target && !unrecorded_ && !shown_.empty() && shown_.front().kind == Command::CLEAR;
+  changes_.endFrame();
+  // Only a frame that starts from a clear and draws nothing unkept holds exactly what its drawings say.
+  const std::vector<Command>& shown = changes_.shown();
+  shownValid_ = target && !unrecorded_ && !shown.empty() && shown.front().kind == Command::CLEAR;
   shownTarget_ = target;
   shownWidth_ = target ? target->w : 0;
   shownHeight_ = target ? target->h : 0;
@@ -639,14 +506,16 @@ void Renderer::present() {
   }
   SDL_Surface* target = softwareFrame();
   const bool diff = incremental_ && target && shownValid_ && windowCurrent_ && !wholeNext_ && !unrecorded_ &&
-                    drawnUpTo_ == 0 && !commands_.empty() && commands_.front().kind == Command::CLEAR &&
-                    target == shownTarget_ && target->w == shownWidth_ && target->h == shownHeight_;
-  const bool partial = diff && findChanges(target->w, target->h);
+                    drawnUpTo_ == 0 && !changes_.drawings().empty() &&
+                    changes_.drawings().front().kind == Command::CLEAR && target == shownTarget_ &&
+                    target->w == shownWidth_ && target->h == shownHeight_;
+  const bool partial = diff && changes_.find(target->w, target->h);
+  const std::vector<Box>& changed = changes_.changes();
   if (partial) {
     long area = 0;
-    for (const Box& d : dirty_) {
+    for (const Box& d : changed) {
       setClip(&d);
-      for (const Command& c : commands_)
+      for (const Command& c : changes_.drawings())
         if (c.box.overlaps(d)) execute(c);
       area += static_cast<long>(d.x1 - d.x0) * (d.y1 - d.y0);
     }
@@ -662,13 +531,13 @@ void Renderer::present() {
     SDL_RenderFlush(renderer_);
     if (!partial) {
       SDL_RenderPresent(renderer_);
-    } else if (!dirty_.empty()) {
+    } else if (!changed.empty()) {
       windowRects_.clear();
-      for (const Box& d : dirty_) windowRects_.push_back({d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0});
+      for (const Box& d : changed) windowRects_.push_back({d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0});
       SDL_UpdateWindowSurfaceRects(SDL_RenderGetWindow(renderer_), windowRects_.data(),
                                    static_cast<int>(windowRects_.size()));
     }
-  } else if (composeWindow(partial ? &dirty_ : nullptr)) {
+  } else if (composeWindow(partial ? &changed : nullptr)) {
     if (composedWhole_)
       SDL_UpdateWindowSurface(window_);
     else if (!windowRects_.empty())
@@ -825,6 +694,22 @@ bool Renderer::blendUpsideDown(const Texture& texture, const SDL_Rect& src, cons
   return blendInSoftware(texture, 0, 0, src.w, src.h, dst.x, dst.y, true);
 }
 
+bool Renderer::copiedOneToOne(const Texture& texture, std::span<const Tile> parts, int width, int height,
+                              bool plainLook) const {
+  // Our own blend cuts the source at the picture's edge; SDL cuts it to the
+  // part that shows, which lies within the picture.
+  if ((texture.blendsInSoftware && plainLook) || texture.visibleArea) return true;
+  // Else SDL cuts the source to the picture as stored (a padded sheet is
+  // larger than it says) and stretches that over the whole place.
+  int stored = 0, storedHeight = 0;
+  if (!texture.raw() || SDL_QueryTexture(texture.raw(), nullptr, nullptr, &stored, &storedHeight) != 0)
+    return false;
+  return std::all_of(parts.begin(), parts.end(), [&](const Tile& part) {
+    return part.sourceX >= 0 && part.sourceY >= 0 && part.sourceX + width <= stored &&
+           part.sourceY + height <= storedHeight;
+  });
+}
+
 bool Renderer::copiesOneToOne() const {
   if (!software_) return false;
   // Our own frame is drawn at the game area's size; SDL's window renderer
@@ -889,11 +774,11 @@ void Renderer::blendPicture(SDL_Surface* frame, const Box& area, const Uint8* pi
   const bool soleColour = runsOf && runsOf->alphaPitch >= sx + w &&
                           runsOf->alphas.size() >=
                               static_cast<std::size_t>(runsOf->alphaPitch) * static_cast<std::size_t>(sy + h);
-  if (frame != pendingFrame_) settleTiles();
-  const bool tiles = tilesPending_;
+  if (!tileCopier_.pendingOn(frame->pixels)) settleTiles();
+  const bool tiles = tileCopier_.pending();
   RowWorkers::shared().run(h, w, [&](int first, int last) {
     for (int row = first; row < last; ++row) {
-      if (tiles) copyTileRow(y0 + row);
+      if (tiles) tileCopier_.copyRow(y0 + row);
       const auto* in =
           reinterpret_cast<const Uint32*>(picture + static_cast<std::ptrdiff_t>(sy + row) * pitch) + sx;
       auto* out =
@@ -999,7 +884,8 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
   if (SDL_LockTexture(raw, nullptr, &pixels, &pitch) != 0) return false;
   // Everything queued so far lands first.
   SDL_RenderFlush(renderer_);
-  placed_.clear();
+  std::vector<PlacedCopy>& placed = tileCopier_.copies();
+  placed.clear();
   for (const Tile& tile : std::span(tiles, count)) {
     // Culled and placed as drawTexture and SDL do it: the corner, made a
     // float, cut toward zero.
@@ -1013,7 +899,7 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
                  tileWidth,
                  tileHeight};
     cutToFrame(c.sourceX, c.sourceY, c.x, c.y, c.width, c.height, area.x0, area.y0, area.x1, area.y1);
-    if (c.width > 0 && c.height > 0) placed_.push_back(c);
+    if (c.width > 0 && c.height > 0) placed.push_back(c);
   }
   // A run of copies over the same frame rows goes row by row, each row
   // through the copies in their order: the frame is written front to back,
@@ -1028,118 +914,28 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
   // A clear covers the whole frame, as far as the clip lets it.
   const Box cleared{std::max(clip_.x0, 0), std::max(clip_.y0, 0), std::min(clip_.x1, frame->w),
                     std::min(clip_.y1, frame->h)};
-  if (clearing) {
-    planClear(cleared, frame->h);
+  if (clearing)
     clearValue =
         SDL_MapRGBA(frame->format, redOf(clearColor_), greenOf(clearColor_), blueOf(clearColor_), 255);
-  }
-  pendingFrame_ = frame;
-  pendingPixels_ = static_cast<const Uint8*>(pixels);
-  pendingPitch_ = pitch;
-  pendingClearing_ = clearing;
-  pendingClearValue_ = clearValue;
-  pendingClearLeft_ = cleared.x0;
-  pendingClearRight_ = cleared.x1;
-  tileBands_.clear();
-  for (std::size_t first = 0; first < placed_.size();) {
-    std::size_t last = first + 1;
-    while (last < placed_.size() && placed_[last].y == placed_[first].y &&
-           placed_[last].height == placed_[first].height)
-      ++last;
-    tileBands_.push_back({first, last});
-    first = last;
-  }
   // Rows past the copies, with no clear, have nothing to do.
   const int top = std::clamp(clearing ? cleared.y0 : area.y0, 0, frame->h);
   const int rows = std::clamp(clearing ? cleared.y1 : area.y1, top, frame->h);
-  tileRowsDone_.assign(static_cast<std::size_t>(frame->h), 1);
-  std::fill(tileRowsDone_.begin() + top, tileRowsDone_.begin() + rows, 0);
   // Left for later while the sheet's pixels are sure to stay: each row is
   // copied just before the first drawing over it, while it is still in the
   // cache, or all that are left at the end.
-  pendingSheet_ = sheet.weak_from_this().lock();
-  tilesPending_ = true;
-  if (!pendingSheet_) settleTiles();
+  tileCopier_.start({frame->pixels, frame->pitch, frame->h}, pixels, pitch, sheet.weak_from_this().lock(),
+                    top, rows, clearing ? &cleared : nullptr, clearValue);
   SDL_UnlockTexture(raw);
   return true;
 }
 
-void Renderer::copyTileRow(int y) {
-  auto& done = tileRowsDone_[static_cast<std::size_t>(y)];
-  if (done) return;
-  done = 1;
-  auto* out =
-      static_cast<Uint8*>(pendingFrame_->pixels) + static_cast<std::ptrdiff_t>(y) * pendingFrame_->pitch;
-  if (pendingClearing_) {
-    auto* row = reinterpret_cast<Uint32*>(out);
-    const int band = bareRows_[static_cast<std::size_t>(y)];
-    if (band < 0) {
-      PixelKernels::fillRow(row + pendingClearLeft_, pendingClearRight_ - pendingClearLeft_,
-                            pendingClearValue_);
-    } else {
-      for (int g = bareStarts_[static_cast<std::size_t>(band)];
-           g < bareStarts_[static_cast<std::size_t>(band) + 1]; ++g) {
-        const Span& gap = bareSpans_[static_cast<std::size_t>(g)];
-        PixelKernels::fillRow(row + gap.begin, gap.end - gap.begin, pendingClearValue_);
-      }
-    }
-  }
-  // Band by band and copy by copy, as they were given: where two overlap the later one wins.
-  for (const TileBand& band : tileBands_) {
-    const PlacedCopy& head = placed_[band.first];
-    if (y < head.y || y >= head.y + head.height) continue;
-    for (std::size_t k = band.first; k < band.last; ++k) {
-      const PlacedCopy& c = placed_[k];
-      std::memcpy(out + static_cast<std::ptrdiff_t>(c.x) * 4,
-                  pendingPixels_ + static_cast<std::ptrdiff_t>(c.sourceY + y - c.y) * pendingPitch_ +
-                      static_cast<std::ptrdiff_t>(c.sourceX) * 4,
-                  static_cast<std::size_t>(c.width) * 4);
-    }
-  }
-}
-
 void Renderer::settleTiles() {
-  if (!tilesPending_) return;
-  RowWorkers::shared().run(pendingFrame_->h, [&](int top, int end) {
-    for (int y = top; y < end; ++y) copyTileRow(y);
-  });
-  tilesPending_ = false;
-  pendingSheet_.reset();
+  tileCopier_.settle();
 }
 
 void Renderer::settleAll() {
   settleTiles();
   settleClear();
-}
-
-void Renderer::planClear(const Box& area, int height) {
-  // Bands of copies over the same rows, as the copy loop groups them: each
-  // band's bare columns, and for each frame row a band over it.
-  bareRows_.assign(static_cast<std::size_t>(height), BARE_ROW);
-  bareStarts_.assign(1, 0);
-  bareSpans_.clear();
-  int band = 0;
-  for (std::size_t first = 0; first < placed_.size(); ++band) {
-    const PlacedCopy& head = placed_[first];
-    std::size_t last = first;
-    covered_.clear();
-    for (; last < placed_.size() && placed_[last].y == head.y && placed_[last].height == head.height; ++last)
-      covered_.push_back({placed_[last].x, placed_[last].x + placed_[last].width});
-    std::sort(covered_.begin(), covered_.end(),
-              [](const Span& a, const Span& b) { return a.begin < b.begin; });
-    int x = area.x0;
-    for (const Span& c : covered_) {
-      if (c.begin > x) bareSpans_.push_back({x, c.begin});
-      x = std::max(x, c.end);
-    }
-    if (x < area.x1) bareSpans_.push_back({x, area.x1});
-    bareStarts_.push_back(static_cast<int>(bareSpans_.size()));
-    // A row under several bands takes the bare columns of the last: the
-    // fill goes before every copy of the row, so the others land over it.
-    for (int y = std::max(head.y, 0); y < std::min(head.y + head.height, height); ++y)
-      bareRows_[static_cast<std::size_t>(y)] = band;
-    first = last;
-  }
 }
 
 void Renderer::fillRectNow(const Rect& rect, Color color) {
@@ -1194,11 +990,11 @@ bool Renderer::fillInSoftware(double x, double y, double width, double height, C
       (premultiply(redOf(color)) << 16) | (premultiply(greenOf(color)) << 8) | premultiply(blueOf(color));
   auto* pixels = static_cast<Uint8*>(frame->pixels);
   const int pitch = frame->pitch;
-  if (frame != pendingFrame_) settleTiles();
-  const bool tiles = tilesPending_;
+  if (!tileCopier_.pendingOn(frame->pixels)) settleTiles();
+  const bool tiles = tileCopier_.pending();
   RowWorkers::shared().run(y1 - y0, x1 - x0, [&](int begin, int end) {
     for (int row = begin; row < end; ++row) {
-      if (tiles) copyTileRow(y0 + row);
+      if (tiles) tileCopier_.copyRow(y0 + row);
       auto* out = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y0 + row) * pitch) + x0;
       if (a == 255)
         PixelKernels::fillRow(out, x1 - x0, premultiplied);

@@ -4,9 +4,16 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "engine/draw_params.hpp"
+#include "engine/frame_changes.hpp"
+#include "engine/kept_drawing.hpp"
+#include "engine/pixel_box.hpp"
+#include "engine/sheet_tile.hpp"
+#include "engine/tile_copier.hpp"
 #include "engine/types.hpp"
 
 struct SDL_Renderer;
@@ -48,22 +55,9 @@ class Renderer {
 
   SDL_Renderer* raw() const { return renderer_; }
 
-  struct DrawParams {
-    Rect source;          // region of the texture
-    double x = 0, y = 0;  // top-left on screen, before scaling about the origin
-    double scaleX = 1, scaleY = 1;
-    double originX = 0, originY = 0;  // pivot for scale and rotation, in source pixels
-    double angle = 0;                 // degrees, clockwise
-    bool flipX = false, flipY = false;
-    double alpha = 1;
-    Color tint = colors::WHITE;
-  };
+  using DrawParams = engine::DrawParams;
   void drawTexture(const Texture& texture, const DrawParams& params);
-  // One tile of a batch: its corner in the sheet and its top-left on screen.
-  struct Tile {
-    int sourceX = 0, sourceY = 0;
-    double x = 0, y = 0;
-  };
+  using Tile = SheetTile;
   // Tiles of one sheet, each tileWidth x tileHeight, drawn in order exactly as
   // that many plain drawTexture calls would draw them. An opaque sheet on the
   // software renderer is copied straight into the frame, without SDL's queue.
@@ -135,32 +129,8 @@ class Renderer {
   long pixelsRedrawn() const { return pixelsRedrawn_; }
 
  private:
-  // A rectangle of frame pixels, [x0, x1) x [y0, y1).
-  struct Box {
-    int x0, y0, x1, y1;
-    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-    Box united(const Box& o) const {
-      return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
-    }
-  };
-  static constexpr Box EVERYWHERE{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
-  // One drawing of a frame, kept until the frame is shown.
-  struct Command {
-    enum Kind : std::uint8_t { TEXTURE, TILES, FILL, CLEAR };
-    Kind kind = CLEAR;
-    // True when drawing it cut to a rectangle leaves there the very pixels it
-    // leaves uncut; SDL's scaled and turned copies may sample differently.
-    bool cutsExactly = true;
-    std::shared_ptr<const Texture> texture;  // held only until drawn
-    std::uint64_t textureId = 0;
-    DrawParams params;
-    Rect rect;
-    Color color = 0;
-    int tileWidth = 0, tileHeight = 0;
-    std::size_t firstTile = 0, tileCount = 0;
-    double shakeX = 0, shakeY = 0;
-    Box box{};  // every pixel it may touch
-  };
+  using Box = PixelBox;
+  using Command = KeptDrawing;
   Command& record(Command::Kind kind);
   // The same for a drawing of a picture, holding it; null when nothing shares
   // the picture, which the caller then draws at once.
@@ -169,16 +139,9 @@ class Renderer {
   void execute(const Command& c);
   // Carries out every kept drawing not carried out yet, uncut.
   void drawPending();
-  bool sameDrawing(const Command& a, const Command& b) const;
-  // The rectangles where this frame differs from the one shown, in dirty_;
-  // false when it is better drawn whole.
-  bool findChanges(int width, int height);
-  void addChange(const Box& box, int width, int height);
-  void addDifference(const Command& now, const Command& before, int width, int height);
   // The frame's drawings become the ones shown.
   void endFrame(SDL_Surface* target, bool presented);
   void setClip(const Box* box);
-  Box tileBox(const Tile& tile, int tileWidth, int tileHeight, double shakeX, double shakeY) const;
   // Where a copy lands before its corner is cut toward zero; false when it shows nowhere.
   bool placeCopy(const DrawParams& p, double& dx, double& dy, double& w, double& h) const;
 
@@ -188,10 +151,10 @@ class Renderer {
   void fillRectNow(const Rect& rect, Color color);
   void clearNow(Color color);
 
-  std::vector<Command> commands_, shown_;
-  std::vector<Tile> tiles_, shownTiles_;
+  // The frame's drawings, kept until it is shown, and those of the frame shown before.
+  FrameChanges changes_;
   std::size_t drawnUpTo_ = 0;
-  // shown_ is what the target holds, and the window shows it.
+  // The drawings shown are what the target holds, and the window shows it.
   bool shownValid_ = false;
   bool windowCurrent_ = false;
   // Something was drawn that no kept drawing says.
@@ -199,7 +162,6 @@ class Renderer {
   bool wholeNext_ = true;
   SDL_Surface* shownTarget_ = nullptr;
   int shownWidth_ = 0, shownHeight_ = 0;
-  std::vector<Box> dirty_;
   std::vector<SDL_Rect> windowRects_;
   bool composedWhole_ = true;
   Box clip_ = EVERYWHERE;
@@ -237,10 +199,8 @@ class Renderer {
   bool fillInSoftware(double x, double y, double width, double height, Color color);
   // Carries out a clear that is still waiting.
   void settleClear();
-  // Carries out the copies of a tile batch still waiting, all of them, or
-  // those of one frame row (only from a job over rows, each row by one thread).
+  // Carries out the copies of a tile batch still waiting.
   void settleTiles();
-  void copyTileRow(int y);
   // Every drawing still waiting.
   void settleAll();
   // The frame our own loops may draw into now, or null when SDL must draw.
@@ -249,6 +209,12 @@ class Renderer {
   SDL_Surface* softwareFrame(Box& area) const;
   // True when SDL copies a picture's pixels one to one onto the frame's.
   bool copiesOneToOne() const;
+  // True when copies of these parts of a picture (their corners, each width x
+  // height), neither scaled nor turned, land pixel for pixel (plainLook:
+  // neither faded nor tinted); false when SDL stretches one, as it does a
+  // source reaching past the picture's edge.
+  bool copiedOneToOne(const Texture& texture, std::span<const Tile> parts, int width, int height,
+                      bool plainLook) const;
 
   // Where the game area lands in a window of this size, as SDL letterboxes it,
   // and the scale from game-area to window pixels.
@@ -278,42 +244,12 @@ class Renderer {
   const Camera* camera_ = nullptr;
   bool incremental_ = true;
   long pixelsRedrawn_ = 0;
-  // A tile's copy after placing and clipping, kept between batches.
-  struct PlacedCopy {
-    int sourceX, sourceY, x, y, width, height;
-  };
-  std::vector<PlacedCopy> placed_;
-  // Where a clear done together with the placed copies still has to fill: for
-  // each frame row a band of copies over it (or none: the whole row), and
-  // each band's bare columns.
-  struct Span {
-    int begin, end;
-  };
-  static constexpr int BARE_ROW = -1;
-  void planClear(const Box& area, int height);
-  std::vector<int> bareRows_;
-  std::vector<int> bareStarts_;
-  std::vector<Span> bareSpans_;
-  std::vector<Span> covered_;
   // A clear not carried out yet: the first drawing that leaves part of the
   // frame as it was does it first.
   bool clearPending_ = false;
   Color clearColor_ = 0;
-  // The last tile batch, its rows copied only when first drawn over (or at
-  // the latest when the frame is shown): one pass over each row instead of two.
-  struct TileBand {
-    std::size_t first, last;  // in placed_
-  };
-  bool tilesPending_ = false;
-  std::shared_ptr<const Texture> pendingSheet_;
-  SDL_Surface* pendingFrame_ = nullptr;
-  const unsigned char* pendingPixels_ = nullptr;
-  int pendingPitch_ = 0;
-  bool pendingClearing_ = false;
-  int pendingClearLeft_ = 0, pendingClearRight_ = 0;
-  std::uint32_t pendingClearValue_ = 0;
-  std::vector<TileBand> tileBands_;
-  std::vector<std::uint8_t> tileRowsDone_;
+  // The last tile batch, copied row by row as it is first drawn over.
+  TileCopier tileCopier_;
 };
 
 }  // namespace engine

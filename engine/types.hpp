@@ -22,6 +22,7 @@ struct Rect {
   bool contains(double px, double py) const {
     return px >= x && px < x + width && py >= y && py < y + height;
   }
+  bool operator==(const Rect&) const = default;
 };
 
 // 0xAARRGGBB

@@ -377,7 +377,9 @@ INSTANTIATE_TEST_SUITE_P(Windows, IncrementalTitleTest, ::testing::ValuesIn(WIND
 // A bare renderer: frames from lists of draw calls, drawn incrementally and
 // whole side by side.
 
-enum Picture { SPRITE, SDL_SPRITE, OPAQUE, SHEET, LABEL, UNSHARED, PICTURES };
+// SHORT_SHEET: an opaque sheet only part of its second row of tiles tall;
+// SQUARE: an opaque picture 100 pixels square.
+enum Picture { SPRITE, SDL_SPRITE, OPAQUE, SHEET, LABEL, UNSHARED, SHORT_SHEET, SQUARE, PICTURES };
 
 struct Call {
   enum Kind { CLEAR, DRAW, TILES, FILL, FLUSH, NOT_SHOWN } kind = CLEAR;
@@ -434,6 +436,7 @@ Call tileMap(double dx = 0, double dy = 0, int column = -1, int row = -1, double
              double moveY = 0) {
   Call c;
   c.kind = Call::TILES;
+  c.picture = SHEET;
   for (int y = 0; y * 64 < AREA_H + 64; ++y)
     for (int x = 0; x * 64 < AREA_W + 64; ++x) {
       int tile = (x * 7 + y * 3) % 8;
@@ -504,6 +507,8 @@ class Side {
     pictures_[SDL_SPRITE] = made(SDL_PIXELFORMAT_ARGB8888, 60, 50, 23, 4);
     pictures_[OPAQUE] = made(SDL_PIXELFORMAT_ARGB8888, 50, 30, 29, -1);
     pictures_[SHEET] = made(SDL_PIXELFORMAT_ARGB8888, 256, 128, 37, -1);
+    pictures_[SHORT_SHEET] = made(SDL_PIXELFORMAT_ARGB8888, 256, 100, 41, -1);
+    pictures_[SQUARE] = made(SDL_PIXELFORMAT_ARGB8888, 100, 100, 43, -1);
     // A picture no shared pointer holds: the renderer cannot keep it until the frame is shown.
     {
       SDL_Texture* raw = nullptr;
@@ -530,7 +535,7 @@ class Side {
 
   bool ready() const {
     return renderer_ && renderer_->raw() && pictures_[SPRITE] && pictures_[SDL_SPRITE] && pictures_[OPAQUE] &&
-           pictures_[SHEET] && unshared_;
+           pictures_[SHEET] && pictures_[SHORT_SHEET] && pictures_[SQUARE] && unshared_;
   }
   engine::Renderer& renderer() { return *renderer_; }
   bool drawsOffscreen() const { return renderer_->drawsOffscreen(); }
@@ -547,7 +552,7 @@ class Side {
           renderer_->fillRect(c.rect, c.color);
           break;
         case Call::TILES:
-          renderer_->drawTiles(*pictures_[SHEET], 64, 64, c.tiles);
+          renderer_->drawTiles(*pictures_[c.picture], 64, 64, c.tiles);
           break;
         case Call::FLUSH:
           renderer_->flush();
@@ -851,6 +856,36 @@ std::vector<FrameCase> frameCases() {
     cases.push_back(
         {"APictureNobodyShares",
          {with(100, false), with(100, true), with(110, true), with(110, false), with(110, false)}});
+  }
+  {
+    // A source reaching past its picture's edge: SDL stretches the part that
+    // is there over the whole place, sampling otherwise when cut. A sheet's
+    // second row of tiles, only part of which the sheet holds, and a picture
+    // whose source runs off its bottom, pictures moving over them.
+    const auto over = [](int i) {
+      Call tiles;
+      tiles.kind = Call::TILES;
+      tiles.picture = SHORT_SHEET;
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) tiles.tiles.push_back({(x % 4) * 64, 64, 200 + x * 64.0, 150 + y * 64.0});
+      return Frame{clearTo(0xFF000000), tiles,
+                   draw(SQUARE, 1000, 600,
+                        [](auto& p) {
+                          p.source = {0, 40, 100, 100};
+                        }),
+                   draw(SPRITE, 260 + i * 37.5, 200 + i * 11.25),
+                   draw(SPRITE, 1020 + i * 9.5, 630 + i * 4.25)};
+    };
+    cases.push_back({"SourcePastThePicture", {over(0), over(1), over(2), over(3), over(4)}});
+  }
+  {
+    // Fills in the same place growing taller, then wider, alone: each must show at its new size.
+    FrameCase c{"OnlyAFillsSizeChanges", {}};
+    const double sizes[][2] = {{40, 20}, {40, 60}, {40, 60}, {40, 25.5}, {90, 25.5}, {12, 25.5}};
+    for (const auto& size : sizes)
+      c.frames.push_back({clearTo(0xFF203040), fill(700.5, 400, size[0], size[1], 0xFFFFC000),
+                          fill(1200, 300, size[0], size[1], 0x90FF00FF)});
+    cases.push_back(std::move(c));
   }
   {
     // Fills at fractional corners, some partly off the frame, some see-through.
