@@ -21,6 +21,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/log.hpp"
 #include "engine/serializer.hpp"
 #include "engine/unserializer.hpp"
 
@@ -117,8 +118,7 @@ std::optional<std::string> readFile(const std::string& path) {
   const auto size = fs::file_size(path, ec);
   if (ec) return std::nullopt;
   if (size > MAX_FILE_BYTES) {
-    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Save file %s is too large to be a save; ignoring it",
-                path.c_str());
+    Log::warn("Save file %s is too large to be a save; ignoring it", path.c_str());
     return std::nullopt;
   }
   std::ifstream in(path, std::ios::binary);
@@ -206,8 +206,7 @@ bool keepAside(const std::string& path, std::string& why) {
           (ec ? ": " + ec.message() : std::string());
     return false;
   }
-  SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "The save %s could not be read; it is kept as %s", path.c_str(),
-              kept.c_str());
+  Log::warn("The save %s could not be read; it is kept as %s", path.c_str(), kept.c_str());
   return true;
 }
 
@@ -312,7 +311,7 @@ const pcre2_code* specialRuns() {
     static constexpr char PATTERN[] = R"([ ~%&\\;:"',<>?#]+)";
     pcre2_code* c = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(PATTERN), PCRE2_ZERO_TERMINATED, 0, &err,
                                   &offset, nullptr);
-    if (!c) SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Save name pattern failed to compile (%d)", err);
+    if (!c) Log::error("Save name pattern failed to compile (%d)", err);
     return std::unique_ptr<pcre2_code, CodeDeleter>(c);
   }();
   return code.get();
@@ -341,8 +340,7 @@ std::string SaveSlot::cleanName(std::string_view name) {
     if (rc != PCRE2_ERROR_NOMEMORY) break;
     out.assign(length + 1, '\0');
   }
-  SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Could not clean save name \"%.*s\"",
-               static_cast<int>(name.size()), name.data());
+  Log::error("Could not clean save name \"%.*s\"", static_cast<int>(name.size()), name.data());
   return std::string(name);
 }
 
@@ -516,9 +514,8 @@ bool SaveSlot::bind(std::string_view name, std::string_view folder) {
   std::string why;
   auto store = open(cleanName(name), cleanName(folder), why);
   if (!store) {
-    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Could not open save slot \"%.*s\" in folder \"%.*s\": %s",
-                 static_cast<int>(name.size()), name.data(), static_cast<int>(folder.size()), folder.data(),
-                 why.c_str());
+    Log::error("Could not open save slot \"%.*s\" in folder \"%.*s\": %s", static_cast<int>(name.size()),
+               name.data(), static_cast<int>(folder.size()), folder.data(), why.c_str());
     return false;
   }
   store_ = std::move(store);
@@ -537,16 +534,16 @@ const std::string& SaveSlot::errorMessage() const {
 
 bool SaveSlot::flush() {
   if (!store_) {
-    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "A save slot must be bound before it is written");
+    Log::warn("A save slot must be bound before it is written");
     return false;
   }
   if (store_->failed) {
-    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s", store_->error.c_str());
+    Log::warn("%s", store_->error.c_str());
     return false;
   }
   std::string why;
   if (store_->write(why) == Store::WriteResult::Ok) return true;
-  SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s (%s)", store_->error.c_str(), why.c_str());
+  Log::warn("%s (%s)", store_->error.c_str(), why.c_str());
   return false;
 }
 
@@ -609,8 +606,7 @@ void SaveSlot::flushAll() {
   for (const auto& [key, store] : state().registry) {
     std::string why;
     if (store->write(why) != Store::WriteResult::Ok) {
-      SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Save slot %s was not written at exit: %s", key.c_str(),
-                  why.c_str());
+      Log::warn("Save slot %s was not written at exit: %s", key.c_str(), why.c_str());
     }
   }
 }
