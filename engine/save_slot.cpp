@@ -38,6 +38,8 @@ struct SaveSlot::Store {
   std::string error;
   // The file at `path` was there but could not be read: it is kept aside before the first write over it.
   bool unreadable = false;
+  // A regular file was found at `path` when the store was opened.
+  bool foundAtPath = false;
 
   enum class WriteResult { Ok, SerializeFailed, StorageFailed };
   // Writes the data; a failure puts the store in the error state with the matching message.
@@ -195,7 +197,8 @@ void removeStaleTemporaries(const fs::path& target) {
 }
 
 // Keeps the save at `path` under the name the README gives, replacing an older kept one. A second link to
-// the same file costs nothing whatever its size; a copy is made where links cannot be.
+// the same file costs nothing whatever its size; a copy is made where links cannot be. Says nothing: that
+// waits until the new save is in place.
 bool keepAside(const std::string& path, std::string& why) {
   const std::string kept = path + SaveSlot::UNREADABLE_SUFFIX;
   std::error_code ec;
@@ -206,7 +209,6 @@ bool keepAside(const std::string& path, std::string& why) {
           (ec ? ": " + ec.message() : std::string());
     return false;
   }
-  Log::warn("The save %s could not be read; it is kept as %s", path.c_str(), kept.c_str());
   return true;
 }
 
@@ -274,7 +276,8 @@ bool replaceFile(const std::string& requested, const std::string& text, bool kee
     why = "cannot close " + temp + ": " + std::strerror(errno);
     ok = false;
   }
-  if (ok && keepOld && oldMode && !keepAside(path, why)) ok = false;
+  const bool keeping = ok && keepOld && oldMode;
+  if (keeping && !keepAside(path, why)) ok = false;
   if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
     why = "cannot replace " + path + ": " + std::strerror(errno);
     ok = false;
@@ -289,6 +292,10 @@ bool replaceFile(const std::string& requested, const std::string& text, bool kee
     ::fsync(dir);
     ::close(dir);
   }
+  // Only now: a writer killed before this point leaves no word of a copy or a save that is not there.
+  if (keeping)
+    Log::warn("The save %s could not be read; it is kept as %s%s", path.c_str(), path.c_str(),
+              SaveSlot::UNREADABLE_SUFFIX);
   return true;
 }
 
@@ -461,6 +468,14 @@ std::shared_ptr<SaveSlot::Store> SaveSlot::open(std::string_view name, std::stri
     if (fs::exists(store->path, ec)) {
       atWritePath = true;
       text = readFile(store->path);
+    } else if (ec) {
+      // A folder that cannot be searched hides whether a save is there: a new game starts, and a save
+      // that shows up there later is kept aside before it is written over.
+      Log::warn(
+          "Cannot look for the save %s (%s); a new game starts, and no save there is written over "
+          "without being kept as %s%s",
+          store->path.c_str(), ec.message().c_str(), store->path.c_str(), UNREADABLE_SUFFIX);
+      store->unreadable = true;
     } else {
       const std::string fallback = fallbackPath(storage, folder, name);
       if (fs::exists(fallback, ec)) text = readFile(fallback);
@@ -478,9 +493,10 @@ std::shared_ptr<SaveSlot::Store> SaveSlot::open(std::string_view name, std::stri
   }
   // The next write replaces a file of ours that could not be read, so what it held is kept aside first. An
   // empty file held nothing; the fallback file is never written over.
-  if (atWritePath && !readWell) {
+  if (atWritePath) {
     std::error_code ec;
-    store->unreadable = fs::is_regular_file(store->path, ec);
+    store->foundAtPath = fs::is_regular_file(store->path, ec);
+    if (!readWell) store->unreadable = store->foundAtPath;
   }
 
   st.registry.emplace(key, store);
@@ -545,6 +561,10 @@ bool SaveSlot::flush() {
   if (store_->write(why) == Store::WriteResult::Ok) return true;
   Log::warn("%s (%s)", store_->error.c_str(), why.c_str());
   return false;
+}
+
+void SaveSlot::keepAsideBeforeWrite() {
+  if (store_ && store_->foundAtPath) store_->unreadable = true;
 }
 
 std::shared_ptr<Record> SaveSlot::data() const {
