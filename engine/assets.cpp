@@ -3,18 +3,17 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "engine/bounded_file.hpp"
+#include "engine/log.hpp"
 #include "engine/renderer.hpp"
 #include "engine/sound_system.hpp"
 #include "engine/texture.hpp"
@@ -23,35 +22,6 @@ namespace engine {
 
 namespace {
 Assets* current = nullptr;
-
-// A regular file of at most `limit` bytes, read whole; nothing otherwise (the
-// reason in `problem`). Touches nothing shared, so loader threads use it too.
-std::optional<std::vector<std::uint8_t>> readRegularFile(const std::string& fullPath, std::uint64_t limit,
-                                                         std::string* problem) {
-  // Non-blocking, so that a pipe in an asset's place cannot stall the loader.
-  const int fd = ::open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  std::optional<std::vector<std::uint8_t>> bytes;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (problem) *problem = "Not a file, not loaded: ";
-  } else if (static_cast<std::uint64_t>(st.st_size) > limit) {
-    if (problem) *problem = "Too large to be an asset, not loaded: ";
-  } else {
-    bytes.emplace(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (done < bytes->size()) {
-      const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    // A file that shrank while read is read as far as it goes.
-    bytes->resize(done);
-  }
-  ::close(fd);
-  return bytes;
-}
 
 std::uint32_t bigEndian(const std::uint8_t* p, int count) {
   std::uint32_t v = 0;
@@ -191,7 +161,7 @@ class Assets::Decoder {
         if (stop_) return;
       }
       SDL_Surface* s = nullptr;
-      if (const auto bytes = readRegularFile(jobs_[k].path, MAX_FILE_BYTES, nullptr))
+      if (const auto bytes = BoundedFile::read(jobs_[k].path, MAX_FILE_BYTES, nullptr))
         s = decodePicture(*bytes, nullptr);
       {
         std::lock_guard lock(mutex_);
@@ -257,12 +227,12 @@ bool Assets::exists(const std::string& path) const {
 }
 
 void Assets::warnOnce(const std::string& what) {
-  if (warned_.insert(what).second) SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s", what.c_str());
+  if (warned_.insert(what).second) Log::warn("%s", what.c_str());
 }
 
 std::optional<std::vector<std::uint8_t>> Assets::readBounded(const std::string& path, std::uint64_t limit) {
   std::string problem;
-  auto bytes = readRegularFile(fullPath(path), limit, &problem);
+  auto bytes = BoundedFile::read(fullPath(path), limit, &problem);
   if (!problem.empty()) warnOnce(problem + path);
   return bytes;
 }
@@ -373,11 +343,11 @@ bool Assets::loadNext() {
     if (s) SDL_FreeSurface(s);
   } else if (e.type == "IMAGE") {
     image(e.path);
-  } else if (e.type == "SOUND" && sound_ && sound_->ready()) {
-    if (boundedFile(e.path, MAX_FILE_BYTES)) sound_->preload(e.path, SoundSystem::Kind::SOUND);
-  } else if (e.type == "MUSIC" && sound_ && sound_->ready()) {
-    // Music is opened for streaming, never decoded whole.
-    if (boundedFile(e.path, MAX_MUSIC_BYTES)) sound_->preload(e.path, SoundSystem::Kind::MUSIC);
+  } else if (e.type == "SOUND" && sound_) {
+    // The sound system checks the file itself and remembers a refusal, so a later play stays silent.
+    sound_->preload(e.path, SoundSystem::Kind::SOUND);
+  } else if (e.type == "MUSIC" && sound_) {
+    sound_->preload(e.path, SoundSystem::Kind::MUSIC);
   }
   bytesLoaded_ += e.size;
   return next_ < entries_.size();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/log.hpp"
+
 namespace engine {
 
 namespace {
@@ -66,7 +68,7 @@ void Gamepad::open(int deviceIndex) {
   if (std::any_of(pads_.begin(), pads_.end(), [id](const Device& p) { return p.instanceId == id; })) return;
   SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
   if (controller == nullptr) {
-    SDL_Log("Gamepad %d could not be opened: %s", deviceIndex, SDL_GetError());
+    Log::warn("Gamepad %d could not be opened: %s", deviceIndex, SDL_GetError());
     return;
   }
   Device pad;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/log.hpp"
 #include "engine/pixel_kernels.hpp"
 #include "engine/row_workers.hpp"
 #include "engine/texture.hpp"
@@ -1134,7 +1135,7 @@ std::shared_ptr<Texture> Renderer::textureFromSurface(SDL_Surface* surface, cons
   if (!t) t = SDL_CreateTextureFromSurface(renderer_, opaqueCopy ? opaqueCopy : surface);
   if (opaqueCopy) SDL_FreeSurface(opaqueCopy);
   if (!t) {
-    SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "Could not make a texture for %s: %s", key.c_str(), SDL_GetError());
+    Log::warn("Could not make a texture for %s: %s", key.c_str(), SDL_GetError());
     return nullptr;
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

@@ -21,6 +21,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/log.hpp"
 #include "engine/serializer.hpp"
 #include "engine/unserializer.hpp"
 
@@ -37,6 +38,8 @@ struct SaveSlot::Store {
   std::string error;
   // The file at `path` was there but could not be read: it is kept aside before the first write over it.
   bool unreadable = false;
+  // A regular file was found at `path` when the store was opened.
+  bool foundAtPath = false;
 
   enum class WriteResult { Ok, SerializeFailed, StorageFailed };
   // Writes the data; a failure puts the store in the error state with the matching message.
@@ -117,8 +120,7 @@ std::optional<std::string> readFile(const std::string& path) {
   const auto size = fs::file_size(path, ec);
   if (ec) return std::nullopt;
   if (size > MAX_FILE_BYTES) {
-    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Save file %s is too large to be a save; ignoring it",
-                path.c_str());
+    Log::warn("Save file %s is too large to be a save; ignoring it", path.c_str());
     return std::nullopt;
   }
   std::ifstream in(path, std::ios::binary);
@@ -195,7 +197,8 @@ void removeStaleTemporaries(const fs::path& target) {
 }
 
 // Keeps the save at `path` under the name the README gives, replacing an older kept one. A second link to
-// the same file costs nothing whatever its size; a copy is made where links cannot be.
+// the same file costs nothing whatever its size; a copy is made where links cannot be. Says nothing: that
+// waits until the new save is in place.
 bool keepAside(const std::string& path, std::string& why) {
   const std::string kept = path + SaveSlot::UNREADABLE_SUFFIX;
   std::error_code ec;
@@ -206,8 +209,6 @@ bool keepAside(const std::string& path, std::string& why) {
           (ec ? ": " + ec.message() : std::string());
     return false;
   }
-  SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "The save %s could not be read; it is kept as %s", path.c_str(),
-              kept.c_str());
   return true;
 }
 
@@ -275,7 +276,8 @@ bool replaceFile(const std::string& requested, const std::string& text, bool kee
     why = "cannot close " + temp + ": " + std::strerror(errno);
     ok = false;
   }
-  if (ok && keepOld && oldMode && !keepAside(path, why)) ok = false;
+  const bool keeping = ok && keepOld && oldMode;
+  if (keeping && !keepAside(path, why)) ok = false;
   if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
     why = "cannot replace " + path + ": " + std::strerror(errno);
     ok = false;
@@ -290,6 +292,10 @@ bool replaceFile(const std::string& requested, const std::string& text, bool kee
     ::fsync(dir);
     ::close(dir);
   }
+  // Only now: a writer killed before this point leaves no word of a copy or a save that is not there.
+  if (keeping)
+    Log::warn("The save %s could not be read; it is kept as %s%s", path.c_str(), path.c_str(),
+              SaveSlot::UNREADABLE_SUFFIX);
   return true;
 }
 
@@ -312,7 +318,7 @@ const pcre2_code* specialRuns() {
     static constexpr char PATTERN[] = R"([ ~%&\\;:"',<>?#]+)";
     pcre2_code* c = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(PATTERN), PCRE2_ZERO_TERMINATED, 0, &err,
                                   &offset, nullptr);
-    if (!c) SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Save name pattern failed to compile (%d)", err);
+    if (!c) Log::error("Save name pattern failed to compile (%d)", err);
     return std::unique_ptr<pcre2_code, CodeDeleter>(c);
   }();
   return code.get();
@@ -341,8 +347,7 @@ std::string SaveSlot::cleanName(std::string_view name) {
     if (rc != PCRE2_ERROR_NOMEMORY) break;
     out.assign(length + 1, '\0');
   }
-  SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Could not clean save name \"%.*s\"",
-               static_cast<int>(name.size()), name.data());
+  Log::error("Could not clean save name \"%.*s\"", static_cast<int>(name.size()), name.data());
   return std::string(name);
 }
 
@@ -463,6 +468,14 @@ std::shared_ptr<SaveSlot::Store> SaveSlot::open(std::string_view name, std::stri
     if (fs::exists(store->path, ec)) {
       atWritePath = true;
       text = readFile(store->path);
+    } else if (ec) {
+      // A folder that cannot be searched hides whether a save is there: a new game starts, and a save
+      // that shows up there later is kept aside before it is written over.
+      Log::warn(
+          "Cannot look for the save %s (%s); a new game starts, and no save there is written over "
+          "without being kept as %s%s",
+          store->path.c_str(), ec.message().c_str(), store->path.c_str(), UNREADABLE_SUFFIX);
+      store->unreadable = true;
     } else {
       const std::string fallback = fallbackPath(storage, folder, name);
       if (fs::exists(fallback, ec)) text = readFile(fallback);
@@ -480,9 +493,10 @@ std::shared_ptr<SaveSlot::Store> SaveSlot::open(std::string_view name, std::stri
   }
   // The next write replaces a file of ours that could not be read, so what it held is kept aside first. An
   // empty file held nothing; the fallback file is never written over.
-  if (atWritePath && !readWell) {
+  if (atWritePath) {
     std::error_code ec;
-    store->unreadable = fs::is_regular_file(store->path, ec);
+    store->foundAtPath = fs::is_regular_file(store->path, ec);
+    if (!readWell) store->unreadable = store->foundAtPath;
   }
 
   st.registry.emplace(key, store);
@@ -516,9 +530,8 @@ bool SaveSlot::bind(std::string_view name, std::string_view folder) {
   std::string why;
   auto store = open(cleanName(name), cleanName(folder), why);
   if (!store) {
-    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Could not open save slot \"%.*s\" in folder \"%.*s\": %s",
-                 static_cast<int>(name.size()), name.data(), static_cast<int>(folder.size()), folder.data(),
-                 why.c_str());
+    Log::error("Could not open save slot \"%.*s\" in folder \"%.*s\": %s", static_cast<int>(name.size()),
+               name.data(), static_cast<int>(folder.size()), folder.data(), why.c_str());
     return false;
   }
   store_ = std::move(store);
@@ -537,17 +550,21 @@ const std::string& SaveSlot::errorMessage() const {
 
 bool SaveSlot::flush() {
   if (!store_) {
-    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "A save slot must be bound before it is written");
+    Log::warn("A save slot must be bound before it is written");
     return false;
   }
   if (store_->failed) {
-    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s", store_->error.c_str());
+    Log::warn("%s", store_->error.c_str());
     return false;
   }
   std::string why;
   if (store_->write(why) == Store::WriteResult::Ok) return true;
-  SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "%s (%s)", store_->error.c_str(), why.c_str());
+  Log::warn("%s (%s)", store_->error.c_str(), why.c_str());
   return false;
+}
+
+void SaveSlot::keepAsideBeforeWrite() {
+  if (store_ && store_->foundAtPath) store_->unreadable = true;
 }
 
 std::shared_ptr<Record> SaveSlot::data() const {
@@ -609,8 +626,7 @@ void SaveSlot::flushAll() {
   for (const auto& [key, store] : state().registry) {
     std::string why;
     if (store->write(why) != Store::WriteResult::Ok) {
-      SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Save slot %s was not written at exit: %s", key.c_str(),
-                  why.c_str());
+      Log::warn("Save slot %s was not written at exit: %s", key.c_str(), why.c_str());
     }
   }
 }

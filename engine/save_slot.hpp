@@ -42,6 +42,9 @@ class SaveSlot {
   // the slot itself in the error state.
   Status status() const;
   const std::string& errorMessage() const;
+  // For a file that was read yet holds nothing its reader can use: like an unreadable one, it is kept aside
+  // before the first write over it. Does nothing when no file was found.
+  void keepAsideBeforeWrite();
   // The slot's top-level record; null until bound. Stays usable in the error state.
   std::shared_ptr<Record> data() const;
   // Where the slot writes; empty until bound.

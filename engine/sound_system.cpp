@@ -2,12 +2,20 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <unordered_map>
+
+#include "engine/assets.hpp"
+#include "engine/bounded_file.hpp"
+#include "engine/log.hpp"
 
 namespace engine {
 
@@ -30,6 +38,13 @@ double clampUnit(double value) {
 
 int toMixer(double volume) {
   return static_cast<int>(std::lround(clampUnit(volume) * MIX_MAX_VOLUME));
+}
+
+// Why a file was not even opened: refused by the checks, or not there at all.
+std::string refusal(const char* what, const std::string& path, const std::string& problem) {
+  const int error = errno;
+  if (!problem.empty()) return problem + path;
+  return std::string("Cannot load ") + what + " \"" + path + "\": " + std::strerror(error);
 }
 
 bool isMusicFile(const std::string& path) {
@@ -86,18 +101,27 @@ std::string SoundSystem::fullPath(const std::string& path) const {
 
 void SoundSystem::warn(const std::string& message) {
   ++warnings_;
-  SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "%s", message.c_str());
+  Log::warn("%s", message.c_str());
 }
 
 bool SoundSystem::loadChunk(const std::string& path) {
   if (cache_->chunks.contains(path)) return true;
   if (failed_.contains(path)) return false;
-  Mix_Chunk* chunk = Mix_LoadWAV(fullPath(path).c_str());
+  // Tried once: a sound that fails stays silent, never read again.
+  failed_.insert(path);
+  std::string problem;
+  const auto bytes = BoundedFile::read(fullPath(path), Assets::MAX_FILE_BYTES, &problem);
+  if (!bytes) {
+    warn(refusal("sound", path, problem));
+    return false;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
   if (chunk == nullptr) {
-    failed_.insert(path);
     warn("Cannot load sound \"" + path + "\": " + Mix_GetError());
     return false;
   }
+  failed_.erase(path);
   cache_->chunks.emplace(path, chunk);
   return true;
 }
@@ -105,12 +129,24 @@ bool SoundSystem::loadChunk(const std::string& path) {
 bool SoundSystem::loadMusic(const std::string& path) {
   if (cache_->music.contains(path)) return true;
   if (failed_.contains(path)) return false;
-  Mix_Music* music = Mix_LoadMUS(fullPath(path).c_str());
+  failed_.insert(path);
+  // Music is streamed from the file while it plays, so the checked file is handed over open.
+  std::string problem;
+  const int fd = BoundedFile::open(fullPath(path), Assets::MAX_MUSIC_BYTES, &problem);
+  if (fd < 0) {
+    warn(refusal("music", path, problem));
+    return false;
+  }
+  FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) ::close(fd);
+  SDL_RWops* rw = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
+  if (file && !rw) std::fclose(file);
+  Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
   if (music == nullptr) {
-    failed_.insert(path);
     warn("Cannot load music \"" + path + "\": " + Mix_GetError());
     return false;
   }
+  failed_.erase(path);
   cache_->music.emplace(path, music);
   return true;
 }

@@ -27,13 +27,16 @@ std::shared_ptr<Record> Game::newRecord() {
 }
 
 void Game::load() {
-  const auto slotData = engine::SaveSlot::game().data();
-  // Anything but a record under the key (only a damaged file has that) is treated as no save.
+  engine::SaveSlot& slot = engine::SaveSlot::game();
+  const auto slotData = slot.data();
+  // Anything but a record under the key (only a damaged file has that) is treated as no save, and the
+  // file is kept aside before the new game is written over it.
   auto stored = slotData ? slotData->get(SLOT_KEY).asRecord() : nullptr;
   if (stored) {
     data = std::move(stored);
     migrateData(*data);
   } else {
+    if (slotData && slotData->has(SLOT_KEY)) slot.keepAsideBeforeWrite();
     data = newRecord();
   }
 }

@@ -1,5 +1,6 @@
 #include "engine/save_slot.hpp"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -262,6 +263,85 @@ TEST_F(SaveSlotTest, AnUnreadableSaveIsKeptOnlyWhenItIsWrittenOver) {
   EXPECT_TRUE(fs::is_symlink(gameFile()));
   EXPECT_EQ(readFile(root_ / "Synced" / ("ThumpPobi.sol" + suffix)), "garbage");
   EXPECT_EQ(readFile(root_ / "Synced" / "ThumpPobi.sol"), "oy4:dicei2g");
+}
+
+// What the game says about a save must be true when it says it: a writer killed just before the new save
+// is in place must not have claimed a copy of the old one.
+TEST_F(SaveSlotTest, TheKeptCopyIsToldOfOnlyOnceTheNewSaveIsInPlace) {
+  struct Seen {
+    fs::path game;
+    fs::path kept;
+    int told = 0;
+    std::optional<std::string> gameWhenTold;
+    std::optional<std::string> keptWhenTold;
+  } seen{gameFile(), gameFile().string() + SaveSlot::UNREADABLE_SUFFIX, 0, std::nullopt, std::nullopt};
+  writeFile(gameFile(), "garbage");
+  SDL_LogOutputFunction oldFn = nullptr;
+  void* oldData = nullptr;
+  SDL_LogGetOutputFunction(&oldFn, &oldData);
+  SDL_LogSetOutputFunction(
+      [](void* data, int, SDL_LogPriority, const char* message) {
+        auto& s = *static_cast<Seen*>(data);
+        if (std::string(message).find("kept as") == std::string::npos) return;
+        if (++s.told > 1) return;
+        s.gameWhenTold = readFile(s.game);
+        s.keptWhenTold = readFile(s.kept);
+      },
+      &seen);
+  SaveSlot slot;
+  const bool bound = slot.bind("ThumpPobi");
+  slot.data()->set("dice", Value(2));
+  const bool written = slot.flush();
+  SDL_LogSetOutputFunction(oldFn, oldData);
+  ASSERT_TRUE(bound && written);
+  EXPECT_EQ(seen.told, 1);
+  EXPECT_EQ(seen.gameWhenTold, "oy4:dicei2g");
+  EXPECT_EQ(seen.keptWhenTold, "garbage");
+}
+
+// Permission bits do not stop root, so as root the game runs as nobody in a child process (the folder and
+// the save are given to nobody, whose own bits then apply).
+TEST_F(SaveSlotTest, AFolderThatCannotBeSearchedStartsANewGameSaysSoAndLosesNoSave) {
+  constexpr uid_t NOBODY = 65534;
+  const std::string old = "oy7:slotOneoy4:dicei12gg";
+  const fs::path folder = gameFile().parent_path();
+  const fs::path kept = gameFile().string() + SaveSlot::UNREADABLE_SUFFIX;
+  writeFile(gameFile(), old);
+  fs::permissions(root_, fs::perms::all);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(folder.c_str(), NOBODY, NOBODY), 0);
+    ASSERT_EQ(chown(gameFile().c_str(), NOBODY, NOBODY), 0);
+  }
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_write);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 2);
+    if (geteuid() == 0 && (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) _exit(10);
+    SaveSlot slot;
+    if (!slot.bind("ThumpPobi")) _exit(11);
+    if (!slot.data()->empty()) _exit(12);  // a new game
+    slot.data()->set("dice", Value(3));
+    if (slot.flush()) _exit(13);  // nothing gets in either
+    // The folder opens up while the game runs: the exit write keeps the old save before it writes over it.
+    fs::permissions(folder, fs::perms::owner_all);
+    SaveSlot::flushAll();
+    _exit(0);
+  }
+  close(out[1]);
+  std::string errors;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    errors.append(buffer, static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = -1;
+  waitpid(pid, &status, 0);
+  fs::permissions(folder, fs::perms::owner_all);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  EXPECT_NE(errors.find("Cannot look for the save " + gameFile().string()), std::string::npos) << errors;
+  EXPECT_EQ(readFile(kept), old);
+  EXPECT_EQ(readFile(gameFile()), "oy4:dicei3g");
 }
 
 TEST_F(SaveSlotTest, OpenedSlotsAreSharedThroughTheRegistry) {

@@ -1,15 +1,19 @@
 #include "engine/sound_system.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/assets.hpp"
 #include "sound_test_support.hpp"
+#include "support/stderr_capture.hpp"
 
 namespace {
 
@@ -25,9 +29,11 @@ TEST(SoundSystemWithoutDevice, RunsSilentWithOneWarningAndKeepsVolumeSettings) {
   const auto root = std::filesystem::temp_directory_path() / "pobi_sound_nodevice";
   sound_test::writeWav(root / "assets/sounds/beep.wav", 1.0);
   SoundSystem sound;
+  StderrCapture err;
   EXPECT_FALSE(sound.init(root.string()));
   EXPECT_FALSE(sound.ready());
   EXPECT_EQ(sound.warningCount(), 1);
+  EXPECT_NE(err.text().find("runs without sound"), std::string::npos) << err.text();
 
   EXPECT_FALSE(sound.preload("assets/sounds/beep.wav"));
   Sound beep = sound.play("assets/sounds/beep.wav", 1.0, true, true);
@@ -117,6 +123,80 @@ TEST_F(SoundSystemTest, MissingMusicSilencesTheCurrentMusic) {
   EXPECT_FALSE(sound_->musicPlaying());
   EXPECT_EQ(sound_->currentMusicPath(), "");
   EXPECT_EQ(sound_->warningCount(), 1);
+}
+
+// --- files that are no sound ----------------------------------------------
+
+// A wave header promising `bytes` of 16-bit stereo at the device's rate, the rest of the file a hole: it
+// would load and play if its size were not checked first.
+void writeHugeWav(const std::filesystem::path& file, std::uint64_t bytes) {
+  std::vector<char> out;
+  out.insert(out.end(), {'R', 'I', 'F', 'F'});
+  sound_test::putLe(out, static_cast<std::uint32_t>(bytes + 36), 4);
+  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  sound_test::putLe(out, 16, 4);
+  sound_test::putLe(out, 1, 2);
+  sound_test::putLe(out, 2, 2);
+  sound_test::putLe(out, 44100, 4);
+  sound_test::putLe(out, 44100 * 4, 4);
+  sound_test::putLe(out, 4, 2);
+  sound_test::putLe(out, 16, 2);
+  out.insert(out.end(), {'d', 'a', 't', 'a'});
+  sound_test::putLe(out, static_cast<std::uint32_t>(bytes), 4);
+  std::ofstream(file, std::ios::binary).write(out.data(), static_cast<std::streamsize>(out.size()));
+  std::filesystem::resize_file(file, out.size() + bytes);
+}
+
+struct NoSoundCase {
+  const char* name;
+  std::function<void(const std::filesystem::path&, std::uint64_t limit)> make;
+};
+
+// Each is opened at most once (an endless device or a pipe would otherwise be read for ever, on the first
+// play if not before), stays silent and gives one warning on stderr.
+TEST_F(SoundSystemTest, FilesThatAreNoSoundAreTriedOnceAndStaySilent) {
+  namespace fs = std::filesystem;
+  const std::vector<NoSoundCase> cases = {
+      {"a link to an endless device", [](const fs::path& f, auto) { fs::create_symlink("/dev/zero", f); }},
+      {"a folder", [](const fs::path& f, auto) { fs::create_directory(f); }},
+      {"a pipe nobody writes to", [](const fs::path& f, auto) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }},
+      {"larger than the bound", [](const fs::path& f, std::uint64_t limit) { writeHugeWav(f, limit); }},
+      {"damaged", [](const fs::path& f, auto) { std::ofstream(f, std::ios::binary) << "RIFF and no more"; }},
+  };
+  const struct Kind {
+    const char* path;
+    SoundSystem::Kind kind;
+    std::uint64_t limit;
+  } kinds[] = {{"assets/sounds/odd.wav", SoundSystem::Kind::SOUND, engine::Assets::MAX_FILE_BYTES},
+               {"assets/music/odd.ogg", SoundSystem::Kind::MUSIC, engine::Assets::MAX_MUSIC_BYTES}};
+  for (const auto& c : cases) {
+    for (const Kind& k : kinds) {
+      SCOPED_TRACE(std::string(c.name) + ", " + k.path);
+      sound_ = std::make_unique<SoundSystem>();
+      ASSERT_TRUE(sound_->init(root_.string()));
+      const fs::path file = root_ / k.path;
+      fs::remove_all(file);
+      c.make(file, k.limit);
+      if (HasFatalFailure()) return;
+      StderrCapture err;
+      const auto playIt = [&] {
+        return k.kind == SoundSystem::Kind::SOUND ? sound_->play(k.path).playing()
+                                                  : sound_->playMusic(k.path);
+      };
+      EXPECT_FALSE(sound_->preload(k.path, k.kind));
+      for (int i = 0; i < 3; ++i) EXPECT_FALSE(playIt());
+      EXPECT_EQ(sound_->warningCount(), 1);
+      EXPECT_NE(err.text().find(k.path), std::string::npos) << err.text();
+      // Not tried again, even once a good file takes its place.
+      fs::remove_all(file);
+      sound_test::writeWav(file, 1.0);
+      EXPECT_FALSE(playIt());
+      EXPECT_EQ(sound_->warningCount(), 1);
+      EXPECT_EQ(sound_->activeSoundCount(), 0);
+      EXPECT_FALSE(sound_->musicPlaying());
+      fs::remove_all(file);
+    }
+  }
 }
 
 // --- master volume and mute ------------------------------------------------

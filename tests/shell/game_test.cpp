@@ -163,6 +163,32 @@ TEST_F(GameSaveTest, UnreadableFileGivesANewRecordAndIsOverwrittenAtSave) {
   }
 }
 
+TEST_F(GameSaveTest, ASavedGameThatIsNoRecordGivesANewGameAndIsKeptAside) {
+  const std::string kept = gameFile().string() + SaveSlot::UNREADABLE_SUFFIX;
+  const struct {
+    const char* text;
+    bool keptAside;
+  } cases[] = {
+      {"oy7:slotOnei5g", true},
+      {"oy7:slotOney4:textg", true},
+      {"oy7:slotOneng", true},
+      // No saved game at all: nothing is lost by writing one beside what is there.
+      {"oy4:mutetg", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    SaveSlot::reset();
+    std::filesystem::remove(kept);
+    writeFile(gameFile(), c.text);
+    SaveSlot::bindAtStart("Quenby", "ThumpPobi");
+    Game::load();
+    EXPECT_EQ(Game::data->keys().size(), 11u);
+    EXPECT_TRUE(Game::save());
+    EXPECT_NE(readFile(gameFile())->find(NEW_GAME_FILE + 2), std::string::npos) << *readFile(gameFile());
+    EXPECT_EQ(readFile(kept), c.keptAside ? std::optional<std::string>(c.text) : std::nullopt);
+  }
+}
+
 TEST_F(GameSaveTest, ProgressSinceLoadReachesTheDiskAtExit) {
   writeFile(gameFile(), NEW_GAME_FILE);
   SaveSlot::bindAtStart("Quenby", "ThumpPobi");
