@@ -184,6 +184,10 @@ SDL_Renderer* Renderer::createFor(SDL_Window* window, bool software, bool vsync,
 }
 
 Renderer::~Renderer() {
+  // The kept drawings' pictures go before the renderer that made them.
+  commands_.clear();
+  shown_.clear();
+  pendingSheet_.reset();
   if (mirrored_) SDL_FreeSurface(mirrored_);
   if (scaleSource_) SDL_FreeSurface(scaleSource_);
   if (scaled_) SDL_FreeSurface(scaled_);
@@ -617,11 +621,11 @@ void Renderer::setClip(const Box* box) {
 void Renderer::endFrame(SDL_Surface* target, bool presented) {
   shown_.swap(commands_);
   shownTiles_.swap(tiles_);
-  for (Command& c : shown_) c.texture.reset();
   commands_.clear();
   tiles_.clear();
   // Only a frame that starts from a clear and draws nothing unkept holds exactly what shown_ says.
-  shownValid_ = target && !unrecorded_ && !shown_.empty() && shown_.front().kind == Command::CLEAR;
+  shownWhole_ = !unrecorded_ && !shown_.empty() && shown_.front().kind == Command::CLEAR;
+  shownValid_ = target && shownWhole_;
   shownTarget_ = target;
   shownWidth_ = target ? target->w : 0;
   shownHeight_ = target ? target->h : 0;
@@ -676,6 +680,36 @@ void Renderer::present() {
   }
   endFrame(target, true);
   wholeNext_ = false;
+}
+
+bool Renderer::showAgain() {
+  // Only between frames: a frame begun is not one that was shown.
+  if (!renderer_ || !commands_.empty() || unrecorded_) return false;
+  if (!software_) {
+    // The GPU keeps no drawings and no copy of its frame: the back buffer goes to the window again,
+    // which on the usual drivers still holds the frame, or one just like it.
+    SDL_RenderPresent(renderer_);
+    return true;
+  }
+  if (!windowCurrent_) return false;
+  if (frame_) {
+    // Our own frame still holds it: composed whole into the window's surface as it is now, which
+    // after a new size is a new one with the bars elsewhere.
+    if (!composeWindow()) return false;
+    SDL_UpdateWindowSurface(window_);
+    return true;
+  }
+  // SDL's window surface, drawn into straight, is replaced by an empty one when the size changes:
+  // the kept drawings are drawn whole again.
+  if (!shownWhole_) {
+    SDL_UpdateWindowSurface(SDL_RenderGetWindow(renderer_));
+    return true;
+  }
+  commands_.swap(shown_);
+  tiles_.swap(shownTiles_);
+  wholeNext_ = true;
+  present();
+  return true;
 }
 
 bool Renderer::placeCopy(const DrawParams& p, double& dx, double& dy, double& w, double& h) const {

@@ -74,6 +74,10 @@ class Renderer {
   void flush();
   // Shows the frame in the window.
   void present();
+  // Shows the frame last shown again, as it was, into a window that lost its
+  // picture (uncovered, mapped again, resized): nothing new is drawn. False
+  // when there is none to show.
+  bool showAgain();
   // Game-area size drawn into the window, letterboxed.
   void setLogicalSize(int width, int height);
   // The window's drawable size as the window system has it (0: as SDL has it).
@@ -151,7 +155,7 @@ class Renderer {
     // True when drawing it cut to a rectangle leaves there the very pixels it
     // leaves uncut; SDL's scaled and turned copies may sample differently.
     bool cutsExactly = true;
-    std::shared_ptr<const Texture> texture;  // held only until drawn
+    std::shared_ptr<const Texture> texture;  // held until the frame after it is shown
     std::uint64_t textureId = 0;
     DrawParams params;
     Rect rect;
@@ -193,6 +197,8 @@ class Renderer {
   std::size_t drawnUpTo_ = 0;
   // shown_ is what the target holds, and the window shows it.
   bool shownValid_ = false;
+  // shown_ draws the whole frame shown, its pictures held: it can be drawn again.
+  bool shownWhole_ = false;
   bool windowCurrent_ = false;
   // Something was drawn that no kept drawing says.
   bool unrecorded_ = false;
