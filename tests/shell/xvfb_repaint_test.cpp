@@ -33,11 +33,15 @@ using process::BOUND_MS;
 using process::sleepMs;
 using process::spawn;
 
-// The game's window size: a frame shrunk into the window, a frame drawn straight into the window's
-// surface, and a frame copied one to one between bars.
+// The game's window: a frame shrunk into it, a frame drawn straight into its surface, a frame copied
+// one to one between bars, and one drawn through OpenGL (where the server offers it).
 struct WindowCase {
   const char* name;
   int width, height;
+  // SDL's render driver; empty: the game's own choice.
+  const char* renderer = "";
+  // The GPU keeps no drawings of its frame, only the frame as it was drawn: nothing to draw at a new size.
+  bool drawsAtNewSize = true;
 };
 void PrintTo(const WindowCase& c, std::ostream* out) {
   *out << c.name;
@@ -97,12 +101,13 @@ class XvfbRepaintTest : public ::testing::TestWithParam<WindowCase> {
     fs::remove_all(dir_, ec);
   }
 
-  void start(int width, int height) {
+  void start(int width, int height, const std::string& renderer) {
     game_ = spawn({std::string(POBI_GAME_DIR) + "/ThumpPobi", "--window-x=0", "--window-y=0",
                    "--window-width=" + std::to_string(width), "--window-height=" + std::to_string(height)},
                   {{"DISPLAY", x_.display},
                    {"SDL_VIDEODRIVER", "x11"},
                    {"SDL_AUDIODRIVER", "dummy"},
+                   {"SDL_RENDER_DRIVER", renderer},
                    {"POBI_SEED", "7"},
                    {"XDG_DATA_HOME", dir_.string()},
                    {"ASAN_OPTIONS", "detect_leaks=0"}});
@@ -192,7 +197,7 @@ class XvfbRepaintTest : public ::testing::TestWithParam<WindowCase> {
 
 TEST_P(XvfbRepaintTest, TheLastFrameComesBackWholeWithoutTheFocus) {
   const WindowCase& c = GetParam();
-  start(c.width, c.height);
+  start(c.width, c.height, c.renderer);
   for (int waited = 0; waited < BOUND_MS && !window_; waited += 50) {
     window_ = findGame();
     if (!window_) sleepMs(50);
@@ -245,15 +250,17 @@ TEST_P(XvfbRepaintTest, TheLastFrameComesBackWholeWithoutTheFocus) {
   EXPECT_TRUE(waitForPicture([&](const Picture& p) { return p == before; }, BACK_WITHIN_MS))
       << "after the window was mapped again: " << differences(gameWindow(), before);
 
-  // Taller by 80 rows: the same scale, the picture 40 rows down between black bars.
-  XResizeWindow(display_, window_, static_cast<unsigned>(c.width), static_cast<unsigned>(c.height + 80));
-  XSync(display_, False);
-  Picture moved{c.width, c.height + 80,
-                std::vector<std::uint32_t>(static_cast<std::size_t>(c.width) * (c.height + 80), 0)};
-  std::copy(before.rgb.begin(), before.rgb.end(),
-            moved.rgb.begin() + static_cast<std::ptrdiff_t>(40 * c.width));
-  EXPECT_TRUE(waitForPicture([&](const Picture& p) { return p == moved; }, BACK_WITHIN_MS))
-      << "after the window grew: " << differences(gameWindow(), moved);
+  if (c.drawsAtNewSize) {
+    // Taller by 80 rows: the same scale, the picture 40 rows down between black bars.
+    XResizeWindow(display_, window_, static_cast<unsigned>(c.width), static_cast<unsigned>(c.height + 80));
+    XSync(display_, False);
+    Picture moved{c.width, c.height + 80,
+                  std::vector<std::uint32_t>(static_cast<std::size_t>(c.width) * (c.height + 80), 0)};
+    std::copy(before.rgb.begin(), before.rgb.end(),
+              moved.rgb.begin() + static_cast<std::ptrdiff_t>(40 * c.width));
+    EXPECT_TRUE(waitForPicture([&](const Picture& p) { return p == moved; }, BACK_WITHIN_MS))
+        << "after the window grew: " << differences(gameWindow(), moved);
+  }
 
   EXPECT_TRUE(focusIsOurs()) << "the focus went back to the game";
   kill(game_, SIGTERM);
@@ -274,7 +281,8 @@ TEST_P(XvfbRepaintTest, TheLastFrameComesBackWholeWithoutTheFocus) {
 INSTANTIATE_TEST_SUITE_P(XvfbWindows, XvfbRepaintTest,
                          ::testing::Values(WindowCase{"Shrunk", 1280, 720},
                                            WindowCase{"Straight", 1920, 1080},
-                                           WindowCase{"BetweenBars", 1920, 1200}),
+                                           WindowCase{"BetweenBars", 1920, 1200},
+                                           WindowCase{"ThroughOpenGl", 1280, 720, "opengl", false}),
                          [](const ::testing::TestParamInfo<WindowCase>& info) {
                            return std::string(info.param.name);
                          });
