@@ -89,6 +89,8 @@ class XvfbRepaintTest : public ::testing::TestWithParam<WindowCase> {
     ASSERT_GT(x_.pid, 0);
     display_ = XOpenDisplay(x_.display.c_str());
     ASSERT_NE(display_, nullptr);
+    // A request about the game's window after the game ended must fail the test, not end its process.
+    previousHandler_ = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   }
   void TearDown() override {
     if (game_ > 0) {
@@ -96,6 +98,7 @@ class XvfbRepaintTest : public ::testing::TestWithParam<WindowCase> {
       waitpid(game_, nullptr, 0);
     }
     if (display_) XCloseDisplay(display_);
+    XSetErrorHandler(previousHandler_);
     process::stopXvfb(x_);
     std::error_code ec;
     fs::remove_all(dir_, ec);
@@ -154,6 +157,7 @@ class XvfbRepaintTest : public ::testing::TestWithParam<WindowCase> {
       int status = 0;
       if (waitpid(game_, &status, WNOHANG) == game_) {
         game_ = 0;
+        ADD_FAILURE() << "the game ended";
         return false;
       }
       sleepMs(50);
@@ -190,6 +194,7 @@ class XvfbRepaintTest : public ::testing::TestWithParam<WindowCase> {
   fs::path dir_;
   process::XServer x_;
   Display* display_ = nullptr;
+  XErrorHandler previousHandler_ = nullptr;
   pid_t game_ = 0;
   Window window_ = 0;
   Window cover_ = 0;
@@ -240,6 +245,7 @@ TEST_P(XvfbRepaintTest, TheLastFrameComesBackWholeWithoutTheFocus) {
   XSync(display_, False);
   EXPECT_TRUE(waitForPicture([&](const Picture& p) { return p == before; }, BACK_WITHIN_MS))
       << "after a window was dragged across it: " << differences(gameWindow(), before);
+  if (!game_) return;
 
   // Unmapped and mapped again.
   XUnmapWindow(display_, window_);
@@ -249,6 +255,7 @@ TEST_P(XvfbRepaintTest, TheLastFrameComesBackWholeWithoutTheFocus) {
   XSync(display_, False);
   EXPECT_TRUE(waitForPicture([&](const Picture& p) { return p == before; }, BACK_WITHIN_MS))
       << "after the window was mapped again: " << differences(gameWindow(), before);
+  if (!game_) return;
 
   if (c.drawsAtNewSize) {
     // Taller by 80 rows: the same scale, the picture 40 rows down between black bars.
