@@ -275,6 +275,17 @@ bool Application::pumpEvents() {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The window system lost the window's picture, or never had it.
+            repaintAsked_ = true;
+            break;
+          default:
+            break;
+        }
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_MOVED:
           case SDL_WINDOWEVENT_RESIZED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -361,8 +372,14 @@ int Application::exec() {
 }
 
 bool Application::runFrame(double elapsed) {
-  // Without the focus nothing updates or draws.
-  if (!frameHandler_ || (!focused_ && !runsWithoutFocus_)) return false;
+  const bool repaint = repaintAsked_;
+  repaintAsked_ = false;
+  // Without the focus nothing updates or draws; a window that lost its picture
+  // gets the last frame again, once per ask, which is no update.
+  if (!frameHandler_ || (!focused_ && !runsWithoutFocus_)) {
+    if (repaint && renderer_) renderer_->showAgain();
+    return false;
+  }
   frameHandler_(elapsed);
   present();
   return true;

@@ -95,6 +95,8 @@ class Application {
   std::function<void(double)> frameHandler_;
   std::vector<std::function<void()>> exitHandlers_;
   bool focused_ = true;
+  // The window system asked for the window's picture since the last frame.
+  bool repaintAsked_ = false;
   bool runsWithoutFocus_ = false;
   bool quit_ = false;
   bool software_ = false;

@@ -60,9 +60,21 @@ KeptDrawing::Tiles FrameChanges::keepTiles(const std::vector<SheetTile>& tiles) 
 
 void FrameChanges::endFrame() {
   drawing_ = 1 - drawing_;
-  for (KeptDrawing& d : frames_[1 - drawing_].drawings) d.picture.held.reset();
   frames_[drawing_].drawings.clear();
   frames_[drawing_].tiles.clear();
+}
+
+void FrameChanges::drawAgain() {
+  drawing_ = 1 - drawing_;
+  frames_[1 - drawing_].drawings.clear();
+  frames_[1 - drawing_].tiles.clear();
+}
+
+void FrameChanges::letGo() {
+  for (Frame& f : frames_) {
+    f.drawings.clear();
+    f.tiles.clear();
+  }
 }
 
 void FrameChanges::addChange(const PixelBox& box, int width, int height) {

@@ -30,9 +30,14 @@ class FrameChanges {
   std::vector<KeptDrawing>& drawings() { return frames_[drawing_].drawings; }
   const std::vector<KeptDrawing>& drawings() const { return frames_[drawing_].drawings; }
   const std::vector<KeptDrawing>& shown() const { return frames_[1 - drawing_].drawings; }
-  // The frame drawn becomes the one shown, its pictures let go (its drawings
-  // are compared by picture id from then on); the next starts empty.
+  // The frame drawn becomes the one shown, its pictures held until the next
+  // is shown, so that it can be drawn again; the next starts empty.
   void endFrame();
+  // The frame shown becomes the one being drawn again, whole, as it was (none
+  // may be begun); the one shown is then none.
+  void drawAgain();
+  // Lets go of every picture held, before the renderer that made them goes.
+  void letGo();
 
   // The rectangles within width x height where the frame drawn differs from
   // the one shown, in changes(); false when it is better drawn whole.

@@ -22,8 +22,8 @@ struct KeptDrawing {
   enum Kind : std::uint8_t { TEXTURE, TILES, FILL, CLEAR };
 
   // The picture drawn: its id says which; the pointer keeps it alive while
-  // the frame may still be drawn, until it is shown (or given up). The frame
-  // after is compared with it by the id alone.
+  // its frame may be drawn again, until the frame after it is shown. The
+  // frame after is compared with it by the id alone.
   struct Picture {
     std::uint64_t id = 0;
     std::shared_ptr<const Texture> held;

@@ -186,6 +186,9 @@ SDL_Renderer* Renderer::createFor(SDL_Window* window, bool software, bool vsync,
 }
 
 Renderer::~Renderer() {
+  // The kept drawings' pictures go before the renderer that made them.
+  changes_.letGo();
+  tileCopier_.letGo();
   if (mirrored_) SDL_FreeSurface(mirrored_);
   if (scaleSource_) SDL_FreeSurface(scaleSource_);
   if (scaled_) SDL_FreeSurface(scaled_);
@@ -489,7 +492,8 @@ void Renderer::endFrame(SDL_Surface* target, bool presented) {
   changes_.endFrame();
   // Only a frame that starts from a clear and draws nothing unkept holds exactly what its drawings say.
   const std::vector<Command>& shown = changes_.shown();
-  shownValid_ = target && !unrecorded_ && !shown.empty() && shown.front().kind == Command::CLEAR;
+  shownWhole_ = !unrecorded_ && !shown.empty() && shown.front().kind == Command::CLEAR;
+  shownValid_ = target && shownWhole_;
   shownTarget_ = target;
   shownWidth_ = target ? target->w : 0;
   shownHeight_ = target ? target->h : 0;
@@ -546,6 +550,35 @@ void Renderer::present() {
   }
   endFrame(target, true);
   wholeNext_ = false;
+}
+
+bool Renderer::showAgain() {
+  // Only between frames: a frame begun is not one that was shown.
+  if (!renderer_ || !changes_.drawings().empty() || unrecorded_) return false;
+  if (!software_) {
+    // The GPU keeps no drawings and no copy of its frame: the back buffer goes to the window again,
+    // which on the usual drivers still holds the frame, or one just like it.
+    SDL_RenderPresent(renderer_);
+    return true;
+  }
+  if (!windowCurrent_) return false;
+  if (frame_) {
+    // Our own frame still holds it: composed whole into the window's surface as it is now, which
+    // after a new size is a new one with the bars elsewhere.
+    if (!composeWindow()) return false;
+    SDL_UpdateWindowSurface(window_);
+    return true;
+  }
+  // SDL's window surface, drawn into straight, is replaced by an empty one when the size changes:
+  // the kept drawings are drawn whole again.
+  if (!shownWhole_) {
+    SDL_UpdateWindowSurface(SDL_RenderGetWindow(renderer_));
+    return true;
+  }
+  changes_.drawAgain();
+  wholeNext_ = true;
+  present();
+  return true;
 }
 
 bool Renderer::placeCopy(const DrawParams& p, double& dx, double& dy, double& w, double& h) const {

@@ -68,6 +68,10 @@ class Renderer {
   void flush();
   // Shows the frame in the window.
   void present();
+  // Shows the frame last shown again, as it was, into a window that lost its
+  // picture (uncovered, mapped again, resized): nothing new is drawn. False
+  // when there is none to show.
+  bool showAgain();
   // Game-area size drawn into the window, letterboxed.
   void setLogicalSize(int width, int height);
   // The window's drawable size as the window system has it (0: as SDL has it).
@@ -156,6 +160,8 @@ class Renderer {
   std::size_t drawnUpTo_ = 0;
   // The drawings shown are what the target holds, and the window shows it.
   bool shownValid_ = false;
+  // The drawings shown draw the whole frame, their pictures held: it can be drawn again.
+  bool shownWhole_ = false;
   bool windowCurrent_ = false;
   // Something was drawn that no kept drawing says.
   bool unrecorded_ = false;

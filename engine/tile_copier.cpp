@@ -62,4 +62,9 @@ void TileCopier::settle() {
   sheet_.reset();
 }
 
+void TileCopier::letGo() {
+  pending_ = false;
+  sheet_.reset();
+}
+
 }  // namespace engine

@@ -41,6 +41,8 @@ class TileCopier {
   void copyRow(int y);
   // Copies every row still waiting.
   void settle();
+  // Forgets the copies still waiting and lets go of their sheet.
+  void letGo();
 
  private:
   // Copies over the same frame rows, in placed_.

@@ -132,6 +132,55 @@ TEST_F(GameLoopTest, NothingRunsWithoutTheFocus) {
   app.setFrameHandler(nullptr);
 }
 
+// A window that lost its picture while the game has no focus (uncovered, mapped again) gets the last frame
+// shown again when the window system asks, and only then; no frame runs for it.
+TEST_F(GameLoopTest, ALostPictureComesBackWithoutTheFocusAndWithoutAFrame) {
+  engine::Application& app = *ApplicationMain::application();
+  h.draw();
+  h.game().renderer().present();
+  SDL_Window* window = SDL_GetWindowFromID(app.windowId());
+  ASSERT_NE(window, nullptr);
+  const auto shown = [&] {
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    std::vector<Uint32> argb(static_cast<std::size_t>(s->w) * s->h);
+    SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_ARGB8888,
+                      argb.data(), s->w * 4);
+    return argb;
+  };
+  const auto lose = [&] {
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 1, 2, 3));
+  };
+  const auto send = [&](Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    e.window.windowID = app.windowId();
+    SDL_PushEvent(&e);
+    app.pumpEvents();
+  };
+  const std::vector<Uint32> before = shown();
+  int frames = 0;
+  app.setFrameHandler([&](double) { ++frames; });
+  send(SDL_WINDOWEVENT_FOCUS_LOST);
+  // Whatever the window asked for while the game was starting is answered here.
+  app.runFrame(engine::Game::STEP);
+  lose();
+  const std::vector<Uint32> lost = shown();
+  EXPECT_FALSE(app.runFrame(engine::Game::STEP));
+  EXPECT_TRUE(shown() == lost) << "drawn again unasked";
+  for (Uint8 event : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_RESTORED}) {
+    send(event);
+    EXPECT_FALSE(app.runFrame(engine::Game::STEP));
+    EXPECT_TRUE(shown() == before) << "not shown again after window event " << int{event};
+    lose();
+    EXPECT_FALSE(app.runFrame(engine::Game::STEP));
+    EXPECT_TRUE(shown() == lost) << "shown again on every frame after window event " << int{event};
+  }
+  EXPECT_EQ(frames, 0);
+  app.setFrameHandler(nullptr);
+}
+
 // A window of another shape shows the whole game area letterboxed, and the
 // mouse is read in game-area pixels wherever the window is.
 class ScaledWindowTest : public ::testing::TestWithParam<std::pair<int, int>> {};
