@@ -1,6 +1,7 @@
 // The X server going away under the loop: between frames (the event poll, the frame's hand-over) the
-// record is whole and the exit write runs as for a closed window; inside a frame, or once a frame threw,
-// the save stays as it was. Each case runs in a process of its own with an X server of its own.
+// record is whole and the exit write runs as for a closed window; inside a frame, once a frame threw, or
+// after an error report, the save stays as it was. Each case runs in a process of its own with an X server of
+// its own.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -71,6 +72,16 @@ const LossCase CASES[] = {
        } catch (const std::runtime_error&) {
        }
        cut();
+       app.pumpEvents();
+     },
+     false},
+    {"AfterAnErrorReport",
+     [](engine::Application& app, const std::function<void()>& cut) {
+       app.setFrameHandler([&app](double) { drawFrame(app); });
+       app.runFrame(1.0 / 60);
+       cut();
+       // The error box cannot open without the server, and the report goes on to stderr.
+       engine::Application::showError("a step failed");
        app.pumpEvents();
      },
      false},
