@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 #if defined(__linux__)
@@ -10,10 +11,12 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <stdexcept>
 
 #include "engine/assets.hpp"
@@ -46,6 +49,16 @@ void onForkChild() {
   // The game may have gone between the fork and the line above.
   if (getppid() != boxParent) _exit(1);
 #endif
+}
+
+// After the top-level error report the save stays as it was, whatever happens next.
+bool errorReported = false;
+
+// While the error box waits for a click nothing reads the flags that turn signals into a quit:
+// a signal ends the process the way it would without any handler.
+void endOnSignal(int signal) {
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
 }
 
 // How long a named display may keep refusing before it counts as missing:
@@ -93,7 +106,7 @@ Application::Application() {
     wait *= 2;
   }
   // SDL's own handler for a lost display ends through exit(), back into SDL.
-  NativeWindow::endOnDisplayLoss();
+  NativeWindow::endOnDisplayLoss(writeOnDisplayLoss);
   // Left alone when the game was started to outlive its terminal (nohup).
   struct sigaction previous {};
   if (sigaction(SIGHUP, nullptr, &previous) == 0 && previous.sa_handler == SIG_DFL) {
@@ -129,6 +142,23 @@ Application::~Application() {
 
 Application* Application::instance() {
   return current;
+}
+
+void Application::prepareProcess() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null = open("/dev/null", O_RDWR);
+    if (null >= 0 && null != fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+void Application::writeOnDisplayLoss() {
+  // Between frames the record is whole, and a lost display is then a window closed from outside.
+  if (current && !current->stepRunning_ && !errorReported) current->exit(1);
 }
 
 std::string Application::applicationDirectory() {
@@ -179,7 +209,7 @@ void Application::createWindow(const WindowAttributes& a) {
   window_ = SDL_CreateWindow(a.title.c_str(), x, y, w, h, flags);
   if (!window_) throw std::runtime_error(std::string("Could not open the window: ") + SDL_GetError());
   // Again, in case opening the window set SDL's own.
-  NativeWindow::endOnDisplayLoss();
+  NativeWindow::endOnDisplayLoss(writeOnDisplayLoss);
 
   // Smooth scaling of the game area into the window.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -380,7 +410,9 @@ bool Application::runFrame(double elapsed) {
     if (repaint && renderer_) renderer_->showAgain();
     return false;
   }
+  stepRunning_ = true;
   frameHandler_(elapsed);
+  stepRunning_ = false;
   present();
   return true;
 }
@@ -402,14 +434,28 @@ void Application::quitNow(int code) {
 }
 
 void Application::showError(const std::string& text) {
+  errorReported = true;
   std::fprintf(stderr, "Error: %s\n", text.c_str());
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && std::string(driver) == "dummy") return;
   static const bool childWatched = pthread_atfork(nullptr, nullptr, onForkChild) == 0;
+  // Ignored signals stay ignored (nohup, a background job).
+  constexpr int ENDING[] = {SIGTERM, SIGINT, SIGHUP};
+  struct sigaction before[std::size(ENDING)]{};
+  bool replaced[std::size(ENDING)] = {};
+  for (std::size_t i = 0; i < std::size(ENDING); ++i) {
+    if (sigaction(ENDING[i], nullptr, &before[i]) != 0 || before[i].sa_handler == SIG_IGN) continue;
+    struct sigaction end {};
+    end.sa_handler = endOnSignal;
+    sigemptyset(&end.sa_mask);
+    replaced[i] = sigaction(ENDING[i], &end, nullptr) == 0;
+  }
   boxParent = getpid();
   boxOpening = childWatched ? 1 : 0;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text.c_str(), nullptr);
   boxOpening = 0;
+  for (std::size_t i = 0; i < std::size(ENDING); ++i)
+    if (replaced[i]) sigaction(ENDING[i], &before[i], nullptr);
 }
 
 }  // namespace engine

@@ -28,6 +28,11 @@ class Application {
 
   static Application* instance();
 
+  // The program's first step, before SDL: closed standard streams are opened on /dev/null so
+  // that no later file or connection takes their numbers, and a write into a pipe nobody reads
+  // fails instead of ending the game.
+  static void prepareProcess();
+
   // The program's own folder, ending with a separator.
   static std::string applicationDirectory();
   // Tests run the game from the built program's folder, not their own.
@@ -74,7 +79,8 @@ class Application {
   // Ends the process at once, skipping the exit event.
   [[noreturn]] static void quitNow(int code);
   // The top-level error report: a message box titled "Error", or stderr when
-  // no box can be shown.
+  // no box can be shown. While the box is open SIGTERM, SIGINT and SIGHUP end
+  // the process at once; after the report a lost display writes no save.
   static void showError(const std::string& text);
 
   Renderer& renderer() { return *renderer_; }
@@ -101,6 +107,8 @@ class Application {
   bool quit_ = false;
   bool software_ = false;
   bool exited_ = false;
+  // Set while the frame handler runs (and after it threw): the record may be half-changed.
+  bool stepRunning_ = false;
   // Frames after a full-screen change in which the real size is asked for again.
   static constexpr int SIZE_WATCH_FRAMES = 120;
   int sizeWatchFrames_ = 0;
@@ -108,6 +116,8 @@ class Application {
   int drawableHeight_ = 0;
   // Takes the window's real size and rebuilds the letterbox and mouse mapping on it.
   void refreshDrawableSize();
+  // The last words before the process ends on a lost display: the exit write, when the record is whole.
+  static void writeOnDisplayLoss();
 };
 
 }  // namespace engine

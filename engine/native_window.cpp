@@ -11,11 +11,14 @@ namespace engine {
 #if defined(POBI_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
 namespace {
 
+void (*displayLostWords)() = nullptr;
+
 int onDisplayLost(Display*) {
-  // Destructors and exit handlers would call back into the dead connection
-  // (and its error handler again), so only async-safe work happens here.
+  // Destructors and exit() would call back into the dead connection (and this
+  // handler again): only the caller's last words run before the end.
   static const char MESSAGE[] = "The display connection was lost; Thump Pobi ends.\n";
   [[maybe_unused]] const ssize_t written = write(2, MESSAGE, sizeof MESSAGE - 1);
+  if (displayLostWords) displayLostWords();
   _exit(1);
 }
 
@@ -42,9 +45,12 @@ void NativeWindow::drawableSize(SDL_Window* window, int& width, int& height) {
   SDL_GetWindowSizeInPixels(window, &width, &height);
 }
 
-void NativeWindow::endOnDisplayLoss() {
+void NativeWindow::endOnDisplayLoss(void (*lastWords)()) {
 #if defined(POBI_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+  displayLostWords = lastWords;
   XSetIOErrorHandler(onDisplayLost);
+#else
+  (void)lastWords;
 #endif
 }
 

@@ -12,8 +12,9 @@ class NativeWindow {
   static void drawableSize(SDL_Window* window, int& width, int& height);
 
   // Once the display connection is lost nothing can be drawn or closed
-  // cleanly: the process ends at once, leaving the saves as last written.
-  static void endOnDisplayLoss();
+  // cleanly: `lastWords` runs (it must not touch the display or SDL's video),
+  // then the process ends at once.
+  static void endOnDisplayLoss(void (*lastWords)());
 };
 
 }  // namespace engine

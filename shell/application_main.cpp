@@ -31,6 +31,7 @@ void ApplicationMain::failed(const std::string& text) {
 }
 
 int ApplicationMain::main(int argc, char** argv) {
+  engine::Application::prepareProcess();
   try {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

@@ -1,5 +1,6 @@
-// The real program against an X server that answers late, one that goes away under it, and an error box
-// left open when the program is killed.
+// The real program against an X server that answers late, one that goes away under it, standard streams
+// closed at start, and an error box left open when the program gets a signal or is killed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -183,13 +186,50 @@ class DisplayTest : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  void start(const std::string& display, std::vector<std::pair<std::string, std::string>> env) {
+  // Starts the program with the ending signals at their defaults, as from a terminal, and the standard
+  // streams in `closed` closed (its error output is kept unless 2 is among them).
+  void start(const std::string& display, std::vector<std::pair<std::string, std::string>> env,
+             const std::vector<int>& closed = {}) {
     env.insert(env.end(), {{"DISPLAY", display},
                            {"XDG_DATA_HOME", dir_.string()},
                            {"POBI_SCREENSHOT", (dir_ / "shot.png").string()},
                            {"ASAN_OPTIONS", "detect_leaks=0"}});
-    game_ = spawn({std::string(POBI_GAME_DIR) + "/ThumpPobi"}, env, dir_ / "stderr.txt");
+    const std::string program = std::string(POBI_GAME_DIR) + "/ThumpPobi";
+    const std::string errorFile = (dir_ / "stderr.txt").string();
+    game_ = fork();
+    if (game_ == 0) {
+      for (const auto& [k, v] : env) {
+        if (v.empty())
+          unsetenv(k.c_str());
+        else
+          setenv(k.c_str(), v.c_str(), 1);
+      }
+      for (int signal : {SIGPIPE, SIGTERM, SIGINT, SIGHUP}) std::signal(signal, SIG_DFL);
+      const int fd = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (fd >= 0) dup2(fd, 2);
+      for (int stream : closed) close(stream);
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
     ASSERT_GT(game_, 0);
+  }
+
+  // A fresh save folder holding `files` (name, contents), and no picture yet.
+  void freshSaves(const std::vector<std::pair<std::string, std::string>>& files) {
+    std::error_code ec;
+    fs::remove_all(dir_ / "Quenby", ec);
+    fs::remove(dir_ / "shot.png", ec);
+    fs::create_directories(dir_ / "Quenby");
+    for (const auto& [name, text] : files) std::ofstream(dir_ / "Quenby" / name, std::ios::binary) << text;
+  }
+
+  // The names of the files in the save folder.
+  std::vector<std::string> saveFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_ / "Quenby"))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   // Waits within the bound until `ready` holds; false when the program ended or the bound ran out first.
@@ -246,8 +286,8 @@ TEST_F(DisplayTest, ADisplayThatAnswersLateIsWaitedFor) {
   game_ = 0;
 }
 
-TEST_F(DisplayTest, ALostDisplayEndsTheProgramAtOnceWithTheSaveAsLastWritten) {
-  // The start merges the older slot into the game's file; an exit write would turn "d12" into "i12".
+TEST_F(DisplayTest, ALostDisplayBetweenFramesEndsTheProgramWithTheExitWrite) {
+  // The start merges the older slot into the game's file; the exit write turns "d12" into "i12".
   const fs::path legacy = dir_ / "Quenby" / "legacy.sol";
   const fs::path game = dir_ / "Quenby" / "ThumpPobi.sol";
   std::ofstream(legacy, std::ios::binary) << "oy7:slotOneoy4:diced12gg";
@@ -256,13 +296,73 @@ TEST_F(DisplayTest, ALostDisplayEndsTheProgramAtOnceWithTheSaveAsLastWritten) {
                      {"SDL_AUDIODRIVER", "disk"},
                      {"SDL_DISKAUDIOFILE", (dir_ / "audio.raw").string()}});
   ASSERT_TRUE(waitFor([&] { return drawn() && fs::exists(game); })) << "no frame was drawn: " << errors();
+  // The program spends its time between frames: the server is gone at its next event poll or hand-over.
   process::stopXvfb(x_);
   const int code = waitExit(game_);
   game_ = 0;
   EXPECT_EQ(code, 1) << "the program did not end by itself: " << errors();
   EXPECT_NE(errors().find("display connection was lost"), std::string::npos) << errors();
-  EXPECT_EQ(readFile(legacy), "oy7:slotOneoy4:diced12gg");
+  EXPECT_EQ(readFile(legacy), "oy7:slotOneoy4:dicei12gg");
   EXPECT_EQ(readFile(game), "oy7:slotOneoy4:dicei12gg");
+  EXPECT_EQ(saveFiles(), (std::vector<std::string>{"ThumpPobi.sol", "legacy.sol"}));
+}
+
+TEST_F(DisplayTest, ClosedStandardStreamsNeitherTakeWarningsIntoTheDisplayNorStopTheProgram) {
+  const struct Case {
+    const char* what;
+    std::vector<int> closed;
+  } cases[] = {{"error output closed (2>&-)", {2}}, {"every standard stream closed", {0, 1, 2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // An unreadable save: the start write warns that it is kept aside, with the display connected.
+    freshSaves({{"ThumpPobi.sol", "oy7:slotOneoy4:dice"}, {"legacy.sol", "oy7:slotOneoy4:diced12gg"}});
+    start(x_.display, {{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}}, c.closed);
+    ASSERT_TRUE(waitFor([&] {
+      return drawn() && readFile(dir_ / "Quenby" / "ThumpPobi.sol") == "oy7:slotOneoy4:dicei12gg";
+    })) << "the program did not get to its first frame";
+    kill(game_, SIGTERM);
+    EXPECT_EQ(waitExit(game_, 15'000), 0) << "the program did not end cleanly on SIGTERM";
+    game_ = 0;
+    EXPECT_EQ(readFile(dir_ / "Quenby" / "legacy.sol"), "oy7:slotOneoy4:dicei12gg");
+    EXPECT_EQ(readFile(dir_ / "Quenby" / "ThumpPobi.sol.unreadable"), "oy7:slotOneoy4:dice");
+  }
+}
+
+TEST_F(DisplayTest, AnEndingSignalEndsTheProgramWhileTheErrorBoxIsOpenWithTheSaveUntouched) {
+  const std::string old = "oy7:slotOneoy4:diced12gg";
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    freshSaves({{"ThumpPobi.sol", old}});
+    start(x_.display,
+          {{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}, {"POBI_FAIL_AT_STEP", "20"}});
+    std::vector<pid_t> box;
+    ASSERT_TRUE(waitFor([&] {
+      box = childrenOf(game_);
+      return !box.empty() && errors().find("Error: failure injected") != std::string::npos;
+    })) << "the error box was never opened: "
+        << errors();
+    left_ = box.front();
+    ASSERT_EQ(kill(game_, signal), 0);
+    // At once: nobody is there to click the box.
+    int status = 0;
+    bool ended = false;
+    for (int waited = 0; waited < 5'000 && !ended; waited += 10) {
+      ended = waitpid(game_, &status, WNOHANG) == game_;
+      if (!ended) sleepMs(10);
+    }
+    ASSERT_TRUE(ended) << "the program went on waiting for a click";
+    game_ = 0;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "wait status " << status;
+    EXPECT_EQ(readFile(dir_ / "Quenby" / "ThumpPobi.sol"), old);
+    EXPECT_EQ(saveFiles(), std::vector<std::string>{"ThumpPobi.sol"});
+    bool gone = false;
+    for (int waited = 0; waited < BOUND_MS && !gone; waited += 20) {
+      gone = !running(left_);
+      if (!gone) sleepMs(20);
+    }
+    EXPECT_TRUE(gone) << "the error box's process outlived the program";
+    left_ = 0;
+  }
 }
 
 TEST_F(DisplayTest, AKilledProgramLeavesNoErrorBoxBehind) {

@@ -49,7 +49,8 @@ class ProgramRun {
     fs::remove_all(root_, ec);
   }
 
-  void start(const std::vector<std::string>& extraEnv = {}, bool dummyVideo = true) {
+  // With `errorFd` the program's error output goes there instead of stderr.txt.
+  void start(const std::vector<std::string>& extraEnv = {}, bool dummyVideo = true, int errorFd = -1) {
     const std::string program = std::string(POBI_GAME_DIR) + "/ThumpPobi";
     ASSERT_TRUE(fs::exists(program)) << "the game program is not built: " << program;
     notify_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
@@ -79,9 +80,23 @@ class ProgramRun {
     char* argv[] = {arg0.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, (root_ / "stderr.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
+    if (errorFd >= 0) {
+      posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 2, (root_ / "stderr.txt").c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    // The program starts with the signals at their defaults, as from a terminal, whatever this runner
+    // ignores.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int signal : {SIGPIPE, SIGTERM, SIGINT, SIGHUP}) sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv, envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ASSERT_EQ(spawned, 0);
     pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
@@ -272,6 +287,75 @@ TEST_F(ErrorExitTest, AnUnreadableSaveIsKeptAsideAndTheProgramSaysSo) {
   EXPECT_EQ(readFile(kept), "oy7:slotOneoy4:dice");
   EXPECT_NE(errors().find("could not be read; it is kept as " + kept.string()), std::string::npos)
       << errors();
+}
+
+// Error output into a pipe whose reader is gone, as `ThumpPobi 2>&1 | head -c 0`: a failed warning is no
+// reason to stop.
+class BrokenPipeTest : public ProgramRun, public ::testing::Test {
+ protected:
+  void SetUp() override {
+    makeRoot();
+    ASSERT_EQ(pipe2(pipe_, O_CLOEXEC), 0);
+  }
+  void TearDown() override {
+    for (int fd : pipe_)
+      if (fd >= 0) close(fd);
+    cleanUp();
+  }
+  void closeEnd(int end) {
+    close(pipe_[end]);
+    pipe_[end] = -1;
+  }
+  // Ends the program with SIGTERM: it must still run, and end as a window close does.
+  void endsCleanly() {
+    ASSERT_EQ(kill(pid_, SIGTERM), 0);
+    const auto status = waitForExit();
+    ASSERT_TRUE(status.has_value()) << "the program did not end after the signal";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+  }
+  int pipe_[2] = {-1, -1};
+};
+
+TEST_F(BrokenPipeTest, AnUnreadableSaveIsKeptAsideAndWrittenOver) {
+  const fs::path game = root_ / "Quenby" / "ThumpPobi.sol";
+  std::ofstream(game, std::ios::binary) << "oy7:slotOneoy4:dice";
+  std::ofstream(root_ / "Quenby" / "legacy.sol", std::ios::binary) << "oy7:slotOneoy4:diced12gg";
+  closeEnd(0);
+  start({}, true, pipe_[1]);
+  if (HasFatalFailure()) return;
+  closeEnd(1);
+  // The start merges the older slot and says on the way that the unreadable save is kept aside.
+  ASSERT_TRUE(waitUntil([&] { return readFile(game) == "oy7:slotOneoy4:dicei12gg"; }))
+      << "the program never wrote the merged slot";
+  endsCleanly();
+  EXPECT_EQ(readFile(game), "oy7:slotOneoy4:dicei12gg");
+  EXPECT_EQ(readFile(root_ / "Quenby" / "ThumpPobi.sol.unreadable"), "oy7:slotOneoy4:dice");
+  EXPECT_EQ(readFile(root_ / "Quenby" / "legacy.sol"), "oy7:slotOneoy4:dicei12gg");
+  for (const auto& entry : fs::directory_iterator(root_ / "Quenby")) {
+    EXPECT_EQ(entry.path().filename().string().find(".sol.tmp"), std::string::npos) << entry.path();
+  }
+}
+
+TEST_F(BrokenPipeTest, FrameRateReportsGoOnWhenTheReaderLeaves) {
+  start({"POBI_FPS=1"}, true, pipe_[1]);
+  if (HasFatalFailure()) return;
+  closeEnd(1);
+  // The reader takes the first report, then goes away.
+  std::string seen;
+  while (seen.find("fps ") == std::string::npos) {
+    pollfd fd = {pipe_[0], POLLIN, 0};
+    ASSERT_GT(poll(&fd, 1, WAIT_BOUND_MS), 0) << "no frame rate report";
+    char buffer[512];
+    const ssize_t n = read(pipe_[0], buffer, sizeof buffer);
+    ASSERT_GT(n, 0) << "the program ended: " << seen;
+    seen.append(buffer, static_cast<std::size_t>(n));
+  }
+  closeEnd(0);
+  // A report a second: the next ones go into the closed pipe.
+  pollfd ended = {pidfd_, POLLIN, 0};
+  EXPECT_EQ(poll(&ended, 1, 3'000), 0) << "the program ended when its reader left";
+  endsCleanly();
 }
 
 TEST_F(ErrorExitTest, WithoutADisplayItSaysSoAndEnds) {

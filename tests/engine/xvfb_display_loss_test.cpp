@@ -1,0 +1,144 @@
+// The X server going away under the loop: between frames (the event poll, the frame's hand-over) the
+// record is whole and the exit write runs as for a closed window; inside a frame, once a frame threw, or
+// after an error report, the save stays as it was. Each case runs in a process of its own with an X server of
+// its own.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "engine/application.hpp"
+#include "engine/renderer.hpp"
+#include "engine/window_attributes.hpp"
+#include "support/process.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct LossCase {
+  const char* name;
+  // Runs the loop's work, calling `cut` (the server ends) at some point in it.
+  void (*run)(engine::Application& app, const std::function<void()>& cut);
+  // Whether the exit write ran before the end.
+  bool written;
+};
+
+void drawFrame(engine::Application& app) {
+  static engine::Color shade = 0xFF102030;
+  shade ^= 0x00FFFFFF;
+  app.renderer().clear(shade);
+}
+
+const LossCase CASES[] = {
+    {"InTheEventPoll",
+     [](engine::Application& app, const std::function<void()>& cut) {
+       app.setFrameHandler([&app](double) { drawFrame(app); });
+       app.runFrame(1.0 / 60);
+       cut();
+       app.pumpEvents();
+     },
+     true},
+    {"AtTheFramesHandOver",
+     [](engine::Application& app, const std::function<void()>& cut) {
+       app.setFrameHandler([&app, &cut](double) {
+         drawFrame(app);
+         cut();
+       });
+       app.runFrame(1.0 / 60);
+       app.pumpEvents();
+     },
+     true},
+    {"InsideAFrame",
+     [](engine::Application& app, const std::function<void()>& cut) {
+       app.setFrameHandler([&app, &cut](double) {
+         cut();
+         // Asks the window system for the window's size on the way.
+         app.setFullscreen(true);
+       });
+       app.runFrame(1.0 / 60);
+     },
+     false},
+    {"AfterAFrameThrew",
+     [](engine::Application& app, const std::function<void()>& cut) {
+       app.setFrameHandler([](double) { throw std::runtime_error("a step failed"); });
+       try {
+         app.runFrame(1.0 / 60);
+       } catch (const std::runtime_error&) {
+       }
+       cut();
+       app.pumpEvents();
+     },
+     false},
+    {"AfterAnErrorReport",
+     [](engine::Application& app, const std::function<void()>& cut) {
+       app.setFrameHandler([&app](double) { drawFrame(app); });
+       app.runFrame(1.0 / 60);
+       cut();
+       // The error box cannot open without the server, and the report goes on to stderr.
+       engine::Application::showError("a step failed");
+       app.pumpEvents();
+     },
+     false},
+};
+
+class XvfbDisplayLossTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+    // The death test's process runs this again: it takes the file its parent named.
+    if (const char* inherited = std::getenv(MARKER_VARIABLE)) {
+      marker_ = inherited;
+    } else {
+      marker_ = fs::temp_directory_path() / ("pobi-display-loss-" + std::to_string(getpid()));
+      setenv(MARKER_VARIABLE, marker_.c_str(), 1);
+    }
+    style_ = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+  }
+  void TearDown() override {
+    GTEST_FLAG_SET(death_test_style, style_);
+    unsetenv(MARKER_VARIABLE);
+    std::error_code ec;
+    fs::remove(marker_, ec);
+  }
+  static constexpr const char* MARKER_VARIABLE = "POBI_DISPLAY_LOSS_MARKER";
+  fs::path marker_;
+  std::string style_;
+};
+
+TEST_F(XvfbDisplayLossTest, TheExitWriteRunsOnlyWhenTheRecordIsWhole) {
+  for (const LossCase& c : CASES) {
+    SCOPED_TRACE(c.name);
+    fs::remove(marker_);
+    EXPECT_EXIT(
+        {
+          process::XServer x = process::startXvfb(1100 + getpid() % 400);
+          if (x.pid <= 0) std::_Exit(3);
+          setenv("DISPLAY", x.display.c_str(), 1);
+          setenv("SDL_VIDEODRIVER", "x11", 1);
+          setenv("SDL_AUDIODRIVER", "dummy", 1);
+          engine::Application::prepareProcess();
+          engine::Application::setDirectoryOverride(POBI_GAME_DIR);
+          engine::Application app;
+          engine::WindowAttributes attributes;
+          attributes.width = 320;
+          attributes.height = 180;
+          attributes.context.hardware = false;
+          app.createWindow(attributes);
+          app.onExit([path = marker_] { std::ofstream(path) << "written"; });
+          c.run(app, [&x] { process::stopXvfb(x); });
+          // Still here: the lost display went unnoticed.
+          std::_Exit(4);
+        },
+        ::testing::ExitedWithCode(1), "display connection was lost");
+    EXPECT_EQ(fs::exists(marker_), c.written);
+  }
+}
+
+}  // namespace
