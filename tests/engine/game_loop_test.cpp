@@ -20,6 +20,7 @@
 #include "shell/application_main.hpp"
 #include "shell/ctrl.hpp"
 #include "support/harness.hpp"
+#include "support/picture.hpp"
 
 namespace {
 
@@ -60,6 +61,16 @@ class GameLoopTest : public ::testing::Test {
     h.game().switchState(std::make_unique<OrderScreen>(log, name));
     h.step();
     return dynamic_cast<OrderScreen*>(h.state());
+  }
+  // Hands the application a window event as the window system would.
+  static void windowEvent(Uint8 event) {
+    engine::Application& app = *ApplicationMain::application();
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    e.window.windowID = app.windowId();
+    SDL_PushEvent(&e);
+    app.pumpEvents();
   }
 };
 
@@ -114,19 +125,11 @@ TEST_F(GameLoopTest, NothingRunsWithoutTheFocus) {
   engine::Application& app = *ApplicationMain::application();
   int frames = 0;
   app.setFrameHandler([&](double) { ++frames; });
-  auto focus = [&](Uint8 event) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = event;
-    e.window.windowID = app.windowId();
-    SDL_PushEvent(&e);
-    app.pumpEvents();
-  };
   EXPECT_TRUE(app.runFrame(engine::Game::STEP));
-  focus(SDL_WINDOWEVENT_FOCUS_LOST);
+  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   EXPECT_FALSE(app.runFrame(engine::Game::STEP));
   EXPECT_FALSE(app.runFrame(engine::Game::STEP));
-  focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+  windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
   EXPECT_TRUE(app.runFrame(engine::Game::STEP));
   EXPECT_EQ(frames, 2);
   app.setFrameHandler(nullptr);
@@ -140,37 +143,23 @@ TEST_F(GameLoopTest, ALostPictureComesBackWithoutTheFocusAndWithoutAFrame) {
   h.game().renderer().present();
   SDL_Window* window = SDL_GetWindowFromID(app.windowId());
   ASSERT_NE(window, nullptr);
-  const auto shown = [&] {
-    SDL_Surface* s = SDL_GetWindowSurface(window);
-    std::vector<Uint32> argb(static_cast<std::size_t>(s->w) * s->h);
-    SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_ARGB8888,
-                      argb.data(), s->w * 4);
-    return argb;
-  };
+  const auto shown = [&] { return Picture::ofWindow(window); };
   const auto lose = [&] {
     SDL_Surface* s = SDL_GetWindowSurface(window);
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 1, 2, 3));
   };
-  const auto send = [&](Uint8 event) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = event;
-    e.window.windowID = app.windowId();
-    SDL_PushEvent(&e);
-    app.pumpEvents();
-  };
-  const std::vector<Uint32> before = shown();
+  const Picture before = shown();
   int frames = 0;
   app.setFrameHandler([&](double) { ++frames; });
-  send(SDL_WINDOWEVENT_FOCUS_LOST);
+  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   // Whatever the window asked for while the game was starting is answered here.
   app.runFrame(engine::Game::STEP);
   lose();
-  const std::vector<Uint32> lost = shown();
+  const Picture lost = shown();
   EXPECT_FALSE(app.runFrame(engine::Game::STEP));
   EXPECT_TRUE(shown() == lost) << "drawn again unasked";
   for (Uint8 event : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_RESTORED}) {
-    send(event);
+    windowEvent(event);
     EXPECT_FALSE(app.runFrame(engine::Game::STEP));
     EXPECT_TRUE(shown() == before) << "not shown again after window event " << int{event};
     lose();

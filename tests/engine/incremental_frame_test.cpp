@@ -9,9 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <sstream>
+#include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "chat/abstract_cutscene_sub_state.hpp"
@@ -34,68 +33,17 @@
 #include "shell/settings_sub_state.hpp"
 #include "support/harness.hpp"
 #include "support/hub_entry.hpp"
+#include "support/picture.hpp"
 
 namespace {
 
 constexpr int AREA_W = engine::Renderer::GAME_AREA_WIDTH, AREA_H = engine::Renderer::GAME_AREA_HEIGHT;
 constexpr long WHOLE_AREA = static_cast<long>(AREA_W) * AREA_H;
 
-// ARGB pixels, rows packed.
-struct Pixels {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> data;
-  std::uint64_t hash() const {
-    return std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(data.data()), data.size() * sizeof(std::uint32_t)));
-  }
-};
-
-// What a window surface holds now: what the window shows, read without
-// asking the renderer (which might compose it again).
-Pixels shownIn(SDL_Window* window) {
-  Pixels p;
-  SDL_Surface* s = window ? SDL_GetWindowSurface(window) : nullptr;
-  if (!s) return p;
-  p.width = s->w;
-  p.height = s->h;
-  p.data.assign(static_cast<std::size_t>(s->w) * s->h, 0);
-  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return p;
-  SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_ARGB8888,
-                    p.data.data(), s->w * 4);
-  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+Picture gameArea(engine::Renderer& r, int width, int height) {
+  Picture p{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0)};
+  if (!r.readPixels(width, height, p.pixels.data())) p.pixels.clear();
   return p;
-}
-
-Pixels gameArea(engine::Renderer& r, int width, int height) {
-  Pixels p{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0)};
-  if (!r.readPixels(width, height, p.data.data())) p.data.clear();
-  return p;
-}
-
-// Where two pictures differ: how many pixels, their bounding box and the first one.
-std::string differences(const Pixels& got, const Pixels& want) {
-  if (got.width != want.width || got.height != want.height || got.data.size() != want.data.size())
-    return "sizes differ";
-  long count = 0;
-  int left = got.width, top = got.height, right = -1, bottom = -1;
-  std::ostringstream first;
-  for (int y = 0; y < got.height; ++y)
-    for (int x = 0; x < got.width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * got.width + x;
-      if (got.data[i] == want.data[i]) continue;
-      if (count++ == 0)
-        first << " first at (" << x << ", " << y << "): " << std::hex << got.data[i] << " instead of "
-              << want.data[i] << std::dec;
-      left = std::min(left, x);
-      top = std::min(top, y);
-      right = std::max(right, x);
-      bottom = std::max(bottom, y);
-    }
-  if (count == 0) return "none";
-  std::ostringstream out;
-  out << count << " pixels in x " << left << ".." << right << ", y " << top << ".." << bottom << ";"
-      << first.str();
-  return out.str();
 }
 
 // ---------------------------------------------------------------------------
@@ -248,7 +196,7 @@ const std::vector<GameScene>& gameScenes() {
 // Runs a scene from a fresh game with its fixed seed and input, drawing and
 // showing each frame; onFrame sees what it drew and may stop the run.
 void runScene(const GameScene& scene, const WindowSize& size, bool incremental,
-              const std::function<bool(int, const Pixels&, const Pixels&, long)>& onFrame,
+              const std::function<bool(int, const Picture&, const Picture&, long)>& onFrame,
               const std::function<void(Harness&)>& atEnd = nullptr) {
   Harness::Options options;
   options.args = {"--window-width=" + std::to_string(size.width),
@@ -265,10 +213,10 @@ void runScene(const GameScene& scene, const WindowSize& size, bool incremental,
     h.step();
     h.game().draw();
     r.present();
-    const Pixels shown = shownIn(window);
-    const Pixels area = gameArea(r, h.game().width(), h.game().height());
+    const Picture shown = Picture::ofWindow(window);
+    const Picture area = gameArea(r, h.game().width(), h.game().height());
     ASSERT_EQ(shown.width, size.width);
-    ASSERT_FALSE(area.data.empty());
+    ASSERT_FALSE(area.pixels.empty());
     if (!onFrame(i, area, shown, r.pixelsRedrawn())) return;
   }
   if (atEnd) atEnd(h);
@@ -284,7 +232,7 @@ TEST_P(IncrementalGameTest, ShowsWhatWholeFramesShow) {
     std::uint64_t area, shown;
   };
   std::vector<Hashes> whole;
-  runScene(scene, size, false, [&](int, const Pixels& area, const Pixels& shown, long) {
+  runScene(scene, size, false, [&](int, const Picture& area, const Picture& shown, long) {
     whole.push_back({area.hash(), shown.hash()});
     return true;
   });
@@ -294,11 +242,11 @@ TEST_P(IncrementalGameTest, ShowsWhatWholeFramesShow) {
   EXPECT_GE(changed, scene.minChanged) << "the scene hardly moves";
 
   int bad = -1, partial = 0;
-  Pixels badArea, badShown;
+  Picture badArea, badShown;
   std::string screenshot = "not read";
   runScene(
       scene, size, true,
-      [&](int i, const Pixels& area, const Pixels& shown, long redrawn) {
+      [&](int i, const Picture& area, const Picture& shown, long redrawn) {
         partial += redrawn < WHOLE_AREA;
         if (area.hash() == whole[i].area && shown.hash() == whole[i].shown) return true;
         bad = i;
@@ -309,11 +257,11 @@ TEST_P(IncrementalGameTest, ShowsWhatWholeFramesShow) {
       [&](Harness& h) {
         // A screenshot of the window after an incremental frame is what it shows.
         SDL_Window* window = SDL_GetWindowFromID(engine::Application::instance()->windowId());
-        const Pixels shown = shownIn(window);
-        Pixels read{size.width, size.height,
-                    std::vector<std::uint32_t>(static_cast<std::size_t>(size.width) * size.height, 0)};
-        h.game().renderer().readPixels(size.width, size.height, read.data.data());
-        screenshot = differences(read, shown);
+        const Picture shown = Picture::ofWindow(window);
+        Picture read{size.width, size.height,
+                     std::vector<std::uint32_t>(static_cast<std::size_t>(size.width) * size.height, 0)};
+        h.game().renderer().readPixels(size.width, size.height, read.pixels.data());
+        screenshot = read.differencesFrom(shown);
       });
   if (bad < 0) {
     EXPECT_EQ(screenshot, "none");
@@ -322,16 +270,16 @@ TEST_P(IncrementalGameTest, ShowsWhatWholeFramesShow) {
     return;
   }
   // Drawn whole again up to that frame, to say where they differ.
-  Pixels wantArea, wantShown;
-  runScene(scene, size, false, [&](int i, const Pixels& area, const Pixels& shown, long) {
+  Picture wantArea, wantShown;
+  runScene(scene, size, false, [&](int i, const Picture& area, const Picture& shown, long) {
     if (i < bad) return true;
     wantArea = area;
     wantShown = shown;
     return false;
   });
   ADD_FAILURE() << scene.name << " at " << size.name << ": frame " << bad
-                << " differs.\n  game area: " << differences(badArea, wantArea)
-                << "\n  window: " << differences(badShown, wantShown);
+                << " differs.\n  game area: " << badArea.differencesFrom(wantArea)
+                << "\n  window: " << badShown.differencesFrom(wantShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, IncrementalGameTest,
@@ -379,13 +327,13 @@ INSTANTIATE_TEST_SUITE_P(Windows, IncrementalTitleTest, ::testing::ValuesIn(WIND
 
 // SHORT_SHEET: an opaque sheet only part of its second row of tiles tall;
 // SQUARE: an opaque picture 100 pixels square.
-enum Picture { SPRITE, SDL_SPRITE, OPAQUE, SHEET, LABEL, UNSHARED, SHORT_SHEET, SQUARE, PICTURES };
+enum PictureId { SPRITE, SDL_SPRITE, OPAQUE, SHEET, LABEL, UNSHARED, SHORT_SHEET, SQUARE, PICTURES };
 
 struct Call {
   enum Kind { CLEAR, DRAW, TILES, FILL, FLUSH, NOT_SHOWN } kind = CLEAR;
   engine::Color color = engine::colors::BLACK;
   engine::Rect rect;
-  Picture picture = SPRITE;
+  PictureId picture = SPRITE;
   int version = 0;  // LABEL: its pixels; another version is a new picture
   engine::Renderer::DrawParams params;
   std::vector<engine::Renderer::Tile> tiles;
@@ -404,7 +352,7 @@ Call fill(double x, double y, double w, double h, engine::Color color) {
   c.rect = {x, y, w, h};
   return c;
 }
-Call draw(Picture picture, double x, double y,
+Call draw(PictureId picture, double x, double y,
           const std::function<void(engine::Renderer::DrawParams&)>& more = {}) {
   Call c;
   c.kind = Call::DRAW;
@@ -579,13 +527,13 @@ class Side {
     }
     if (shows) renderer_->present();
   }
-  Pixels area() { return gameArea(*renderer_, AREA_W, AREA_H); }
+  Picture area() { return gameArea(*renderer_, AREA_W, AREA_H); }
   // What a window system does to a window it uncovers: its pixels are gone.
   void scribble() {
     if (SDL_Surface* s = SDL_GetWindowSurface(window_))
       SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 255, 0, 255));
   }
-  Pixels shown() { return shownIn(window_); }
+  Picture shown() { return Picture::ofWindow(window_); }
 
  private:
   // A picture of changing colours from a seed: opaque (clearBorder < 0), or
@@ -642,9 +590,9 @@ class IncrementalRendererFixture {
     incremental_->show(frame);
     whole_->show(frame);
     std::string out;
-    const std::string area = differences(incremental_->area(), whole_->area());
+    const std::string area = incremental_->area().differencesFrom(whole_->area());
     if (area != "none") out += "game area: " + area + "\n";
-    const std::string shown = differences(incremental_->shown(), whole_->shown());
+    const std::string shown = incremental_->shown().differencesFrom(whole_->shown());
     if (shown != "none") out += "window: " + shown + "\n";
     return out;
   }

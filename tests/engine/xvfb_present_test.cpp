@@ -14,9 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/application.hpp"
@@ -30,6 +28,7 @@
 #include "play/pobi.hpp"
 #include "play/upgrades.hpp"
 #include "support/harness.hpp"
+#include "support/picture.hpp"
 #include "support/process.hpp"
 
 // Last: the X headers define names such as None and Status.
@@ -43,52 +42,16 @@ namespace {
 
 constexpr int AREA_W = engine::Renderer::GAME_AREA_WIDTH, AREA_H = engine::Renderer::GAME_AREA_HEIGHT;
 
-// Pixels as 0xRRGGBB, rows packed.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> rgb;
-  std::uint64_t hash() const {
-    return std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(rgb.data()), rgb.size() * sizeof(std::uint32_t)));
-  }
-};
-
-// Where two pictures differ: how many pixels, their bounding box and the first one.
-std::string differences(const Picture& got, const Picture& want) {
-  if (got.width != want.width || got.height != want.height || got.rgb.size() != want.rgb.size())
-    return "sizes differ";
-  long count = 0;
-  int left = got.width, top = got.height, right = -1, bottom = -1;
-  std::ostringstream first;
-  for (int y = 0; y < got.height; ++y)
-    for (int x = 0; x < got.width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * got.width + x;
-      if (got.rgb[i] == want.rgb[i]) continue;
-      if (count++ == 0)
-        first << " first at (" << x << ", " << y << "): " << std::hex << got.rgb[i] << " instead of "
-              << want.rgb[i] << std::dec;
-      left = std::min(left, x);
-      top = std::min(top, y);
-      right = std::max(right, x);
-      bottom = std::max(bottom, y);
-    }
-  if (count == 0) return "none";
-  std::ostringstream out;
-  out << count << " pixels in x " << left << ".." << right << ", y " << top << ".." << bottom << ";"
-      << first.str();
-  return out.str();
-}
-
 // Places far apart where two pictures differ: groups of touching 40 x 40 cells that hold a difference.
 int separateChanges(const Picture& a, const Picture& b) {
   constexpr int CELL = 40;
-  if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size()) return 0;
+  if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return 0;
   const int cw = (a.width + CELL - 1) / CELL, ch = (a.height + CELL - 1) / CELL;
   std::vector<std::uint8_t> changed(static_cast<std::size_t>(cw) * ch, 0);
   for (int y = 0; y < a.height; ++y)
     for (int x = 0; x < a.width; ++x) {
       const std::size_t i = static_cast<std::size_t>(y) * a.width + x;
-      if (a.rgb[i] != b.rgb[i]) changed[static_cast<std::size_t>(y / CELL) * cw + x / CELL] = 1;
+      if (a.pixels[i] != b.pixels[i]) changed[static_cast<std::size_t>(y / CELL) * cw + x / CELL] = 1;
     }
   int groups = 0;
   std::vector<int> stack;
@@ -112,20 +75,9 @@ int separateChanges(const Picture& a, const Picture& b) {
   return groups;
 }
 
-// What SDL holds as the window's pixels: what it was asked to show.
+// What SDL holds as the window's pixels: what it was asked to show, in the screen's 0xRRGGBB.
 Picture surfaceOf(SDL_Window* window) {
-  Picture p;
-  SDL_Surface* s = window ? SDL_GetWindowSurface(window) : nullptr;
-  if (!s) return p;
-  p.width = s->w;
-  p.height = s->h;
-  p.rgb.assign(static_cast<std::size_t>(s->w) * s->h, 0);
-  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return p;
-  SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_ARGB8888,
-                    p.rgb.data(), s->w * 4);
-  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-  for (std::uint32_t& c : p.rgb) c &= 0xFFFFFF;
-  return p;
+  return Picture::ofWindow(window).withoutAlpha();
 }
 
 #ifdef POBI_HAVE_X11
@@ -165,12 +117,12 @@ Picture onScreen(SDL_Window* window) {
   if (!image) return p;
   p.width = own.width;
   p.height = own.height;
-  p.rgb.resize(static_cast<std::size_t>(p.width) * p.height);
+  p.pixels.resize(static_cast<std::size_t>(p.width) * p.height);
   // The usual 24-bit screen in 32-bit pixels read straight; anything else pixel by pixel.
   const bool plain = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
                      image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
   for (int row = 0; row < p.height; ++row) {
-    std::uint32_t* out = p.rgb.data() + static_cast<std::size_t>(row) * p.width;
+    std::uint32_t* out = p.pixels.data() + static_cast<std::size_t>(row) * p.width;
     if (plain) {
       std::memcpy(out, image->data + static_cast<std::ptrdiff_t>(row) * image->bytes_per_line,
                   static_cast<std::size_t>(p.width) * 4);
@@ -194,12 +146,12 @@ Picture onScreen(SDL_Window* window) {
 // A frame's window against what the screen shows; empty when they agree, else what is wrong.
 std::string compare(int frame, const Picture& screen, const Picture& surface,
                     const Picture* whole = nullptr) {
-  if (screen.rgb.empty()) return "frame " + std::to_string(frame) + ": the screen could not be read";
+  if (screen.pixels.empty()) return "frame " + std::to_string(frame) + ": the screen could not be read";
   std::string out;
-  const std::string sent = differences(screen, surface);
+  const std::string sent = screen.differencesFrom(surface);
   if (sent != "none") out += "frame " + std::to_string(frame) + ", screen against the window: " + sent + "\n";
   if (whole) {
-    const std::string drawn = differences(screen, *whole);
+    const std::string drawn = screen.differencesFrom(*whole);
     if (drawn != "none")
       out += "frame " + std::to_string(frame) + ", screen against the frame drawn whole: " + drawn + "\n";
   }

@@ -246,6 +246,27 @@ class DisplayTest : public ::testing::Test {
     return false;
   }
 
+  // Waits for the error box the failing program opens; its process is then left_. False when none opened.
+  bool waitForErrorBox() {
+    std::vector<pid_t> box;
+    if (!waitFor([&] {
+          box = childrenOf(game_);
+          return !box.empty() && errors().find("Error: failure injected") != std::string::npos;
+        }))
+      return false;
+    left_ = box.front();
+    return true;
+  }
+
+  // Waits within the bound for the error box's process to end.
+  bool errorBoxEnds() const {
+    for (int waited = 0; waited < BOUND_MS; waited += 20) {
+      if (!running(left_)) return true;
+      sleepMs(20);
+    }
+    return false;
+  }
+
   bool drawn() const { return fs::exists(dir_ / "shot.png") && fs::file_size(dir_ / "shot.png") > 0; }
   std::string errors() const { return readFile(dir_ / "stderr.txt").value_or(""); }
 
@@ -335,13 +356,7 @@ TEST_F(DisplayTest, AnEndingSignalEndsTheProgramWhileTheErrorBoxIsOpenWithTheSav
     freshSaves({{"ThumpPobi.sol", old}});
     start(x_.display,
           {{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}, {"POBI_FAIL_AT_STEP", "20"}});
-    std::vector<pid_t> box;
-    ASSERT_TRUE(waitFor([&] {
-      box = childrenOf(game_);
-      return !box.empty() && errors().find("Error: failure injected") != std::string::npos;
-    })) << "the error box was never opened: "
-        << errors();
-    left_ = box.front();
+    ASSERT_TRUE(waitForErrorBox()) << "the error box was never opened: " << errors();
     ASSERT_EQ(kill(game_, signal), 0);
     // At once: nobody is there to click the box.
     int status = 0;
@@ -355,34 +370,18 @@ TEST_F(DisplayTest, AnEndingSignalEndsTheProgramWhileTheErrorBoxIsOpenWithTheSav
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "wait status " << status;
     EXPECT_EQ(readFile(dir_ / "Quenby" / "ThumpPobi.sol"), old);
     EXPECT_EQ(saveFiles(), std::vector<std::string>{"ThumpPobi.sol"});
-    bool gone = false;
-    for (int waited = 0; waited < BOUND_MS && !gone; waited += 20) {
-      gone = !running(left_);
-      if (!gone) sleepMs(20);
-    }
-    EXPECT_TRUE(gone) << "the error box's process outlived the program";
+    EXPECT_TRUE(errorBoxEnds()) << "the error box's process outlived the program";
     left_ = 0;
   }
 }
 
 TEST_F(DisplayTest, AKilledProgramLeavesNoErrorBoxBehind) {
   start(x_.display, {{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}, {"POBI_FAIL_AT_STEP", "20"}});
-  std::vector<pid_t> box;
-  ASSERT_TRUE(waitFor([&] {
-    box = childrenOf(game_);
-    return !box.empty() && errors().find("Error: failure injected") != std::string::npos;
-  })) << "the error box was never opened: "
-      << errors();
-  left_ = box.front();
+  ASSERT_TRUE(waitForErrorBox()) << "the error box was never opened: " << errors();
   kill(game_, SIGKILL);
   waitpid(game_, nullptr, 0);
   game_ = 0;
-  bool gone = false;
-  for (int waited = 0; waited < BOUND_MS && !gone; waited += 20) {
-    gone = !running(left_);
-    if (!gone) sleepMs(20);
-  }
-  EXPECT_TRUE(gone) << "the error box's process outlived the program";
+  EXPECT_TRUE(errorBoxEnds()) << "the error box's process outlived the program";
 }
 
 }  // namespace

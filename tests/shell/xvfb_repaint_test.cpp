@@ -18,10 +18,10 @@
 #include <filesystem>
 #include <functional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/picture.hpp"
 #include "support/process.hpp"
 #include "support/x_screen.hpp"
 
@@ -31,7 +31,6 @@ namespace {
 
 using process::BOUND_MS;
 using process::sleepMs;
-using process::spawn;
 
 // The game's window: a frame shrunk into it, a frame drawn straight into its surface, a frame copied
 // one to one between bars, and one drawn through OpenGL (where the server offers it).
@@ -52,30 +51,6 @@ void PrintTo(const WindowCase& c, std::ostream* out) {
 constexpr int SCREEN_W = 2560, SCREEN_H = 1600;
 // How long the picture may take to come back: a frame or two, on a busy machine far more.
 constexpr int BACK_WITHIN_MS = 10'000;
-
-// The pixels of a rectangle of the screen, rows packed, as 0xRRGGBB.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> rgb;
-  bool operator==(const Picture&) const = default;
-};
-
-// How many pixels differ, and where the first is.
-std::string differences(const Picture& got, const Picture& want) {
-  if (got.width != want.width || got.height != want.height) return "sizes differ";
-  long count = 0;
-  std::ostringstream first;
-  for (int y = 0; y < got.height; ++y) {
-    for (int x = 0; x < got.width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * got.width + x;
-      if (got.rgb[i] == want.rgb[i]) continue;
-      if (count++ == 0)
-        first << " first at " << x << ", " << y << ": " << std::hex << got.rgb[i] << " instead of "
-              << want.rgb[i];
-    }
-  }
-  return std::to_string(count) + " pixels differ" + first.str();
-}
 
 class XvfbRepaintTest : public ::testing::TestWithParam<WindowCase> {
  protected:
@@ -105,15 +80,10 @@ class XvfbRepaintTest : public ::testing::TestWithParam<WindowCase> {
   }
 
   void start(int width, int height, const std::string& renderer) {
-    game_ = spawn({std::string(POBI_GAME_DIR) + "/ThumpPobi", "--window-x=0", "--window-y=0",
-                   "--window-width=" + std::to_string(width), "--window-height=" + std::to_string(height)},
-                  {{"DISPLAY", x_.display},
-                   {"SDL_VIDEODRIVER", "x11"},
-                   {"SDL_AUDIODRIVER", "dummy"},
-                   {"SDL_RENDER_DRIVER", renderer},
-                   {"POBI_SEED", "7"},
-                   {"XDG_DATA_HOME", dir_.string()},
-                   {"ASAN_OPTIONS", "detect_leaks=0"}});
+    game_ = process::spawnOnX(
+        {std::string(POBI_GAME_DIR) + "/ThumpPobi", "--window-x=0", "--window-y=0",
+         "--window-width=" + std::to_string(width), "--window-height=" + std::to_string(height)},
+        x_.display, dir_, renderer);
     ASSERT_GT(game_, 0);
   }
 
@@ -134,7 +104,7 @@ class XvfbRepaintTest : public ::testing::TestWithParam<WindowCase> {
     return found;
   }
 
-  // What the screen shows where the game's window is now (empty when it is not mapped).
+  // What the screen shows where the game's window is now, as 0xRRGGBB (empty when it is not mapped).
   Picture gameWindow() const {
     Picture p;
     XWindowAttributes a{};
@@ -144,9 +114,9 @@ class XvfbRepaintTest : public ::testing::TestWithParam<WindowCase> {
     if (!screen.load(dir_ / "frame" / "Xvfb_screen0")) return p;
     p.width = a.width;
     p.height = a.height;
-    p.rgb.reserve(static_cast<std::size_t>(a.width) * a.height);
+    p.pixels.reserve(static_cast<std::size_t>(a.width) * a.height);
     for (int y = 0; y < a.height; ++y)
-      for (int x = 0; x < a.width; ++x) p.rgb.push_back(screen.rgb(a.x + x, a.y + y));
+      for (int x = 0; x < a.width; ++x) p.pixels.push_back(screen.rgb(a.x + x, a.y + y));
     return p;
   }
 
@@ -212,8 +182,8 @@ TEST_P(XvfbRepaintTest, TheLastFrameComesBackWholeWithoutTheFocus) {
   ASSERT_TRUE(waitForPicture(
       [](const Picture& p) {
         long lit = 0;
-        for (std::uint32_t v : p.rgb) lit += v != 0;
-        return !p.rgb.empty() && lit * 2 > static_cast<long>(p.rgb.size());
+        for (std::uint32_t v : p.pixels) lit += v != 0;
+        return !p.pixels.empty() && lit * 2 > static_cast<long>(p.pixels.size());
       },
       BOUND_MS))
       << "the title was never drawn";
@@ -223,7 +193,7 @@ TEST_P(XvfbRepaintTest, TheLastFrameComesBackWholeWithoutTheFocus) {
   Picture before;
   ASSERT_TRUE(waitForPicture(
       [&](const Picture& now) {
-        const bool still = !now.rgb.empty() && now == before;
+        const bool still = !now.pixels.empty() && now == before;
         before = now;
         if (!still) sleepMs(250);
         return still;
@@ -244,7 +214,7 @@ TEST_P(XvfbRepaintTest, TheLastFrameComesBackWholeWithoutTheFocus) {
   XMoveWindow(display_, cover_, fromX, fromY);
   XSync(display_, False);
   EXPECT_TRUE(waitForPicture([&](const Picture& p) { return p == before; }, BACK_WITHIN_MS))
-      << "after a window was dragged across it: " << differences(gameWindow(), before);
+      << "after a window was dragged across it: " << gameWindow().differencesFrom(before);
   if (!game_) return;
 
   // Unmapped and mapped again.
@@ -254,7 +224,7 @@ TEST_P(XvfbRepaintTest, TheLastFrameComesBackWholeWithoutTheFocus) {
   XMapWindow(display_, window_);
   XSync(display_, False);
   EXPECT_TRUE(waitForPicture([&](const Picture& p) { return p == before; }, BACK_WITHIN_MS))
-      << "after the window was mapped again: " << differences(gameWindow(), before);
+      << "after the window was mapped again: " << gameWindow().differencesFrom(before);
   if (!game_) return;
 
   if (c.drawsAtNewSize) {
@@ -263,10 +233,10 @@ TEST_P(XvfbRepaintTest, TheLastFrameComesBackWholeWithoutTheFocus) {
     XSync(display_, False);
     Picture moved{c.width, c.height + 80,
                   std::vector<std::uint32_t>(static_cast<std::size_t>(c.width) * (c.height + 80), 0)};
-    std::copy(before.rgb.begin(), before.rgb.end(),
-              moved.rgb.begin() + static_cast<std::ptrdiff_t>(40 * c.width));
+    std::copy(before.pixels.begin(), before.pixels.end(),
+              moved.pixels.begin() + static_cast<std::ptrdiff_t>(40 * c.width));
     EXPECT_TRUE(waitForPicture([&](const Picture& p) { return p == moved; }, BACK_WITHIN_MS))
-        << "after the window grew: " << differences(gameWindow(), moved);
+        << "after the window grew: " << gameWindow().differencesFrom(moved);
   }
 
   EXPECT_TRUE(focusIsOurs()) << "the focus went back to the game";

@@ -117,13 +117,7 @@ class FullScreenTest : public ::testing::Test {
   void start(const std::vector<std::string>& args, const std::string& renderer = "") {
     std::vector<std::string> argv = {std::string(POBI_GAME_DIR) + "/ThumpPobi"};
     argv.insert(argv.end(), args.begin(), args.end());
-    game_ = spawn(argv, {{"DISPLAY", x_.display},
-                         {"SDL_VIDEODRIVER", "x11"},
-                         {"SDL_AUDIODRIVER", "dummy"},
-                         {"SDL_RENDER_DRIVER", renderer},
-                         {"POBI_SEED", "7"},
-                         {"XDG_DATA_HOME", dir_.string()},
-                         {"ASAN_OPTIONS", "detect_leaks=0"}});
+    game_ = process::spawnOnX(argv, x_.display, dir_, renderer);
     ASSERT_GT(game_, 0);
   }
 

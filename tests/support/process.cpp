@@ -52,6 +52,17 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::pair<st
   return pid;
 }
 
+pid_t spawnOnX(const std::vector<std::string>& argv, const std::string& display, const fs::path& dataHome,
+               const std::string& renderer) {
+  return spawn(argv, {{"DISPLAY", display},
+                      {"SDL_VIDEODRIVER", "x11"},
+                      {"SDL_AUDIODRIVER", "dummy"},
+                      {"SDL_RENDER_DRIVER", renderer},
+                      {"POBI_SEED", "7"},
+                      {"XDG_DATA_HOME", dataHome.string()},
+                      {"ASAN_OPTIONS", "detect_leaks=0"}});
+}
+
 int waitExit(pid_t pid, int boundMs) {
   for (int waited = 0; waited < boundMs; waited += 20) {
     int status = 0;

@@ -26,6 +26,12 @@ pid_t spawn(const std::vector<std::string>& argv,
             const std::vector<std::pair<std::string, std::string>>& env = {},
             const std::filesystem::path& errorFile = {});
 
+// Runs the program `argv` in a window on `display` through SDL's X11 driver and the render driver
+// `renderer` (empty: SDL's own choice), with no sound, a fixed seed and its saves under `dataHome`;
+// the child's id, or -1.
+pid_t spawnOnX(const std::vector<std::string>& argv, const std::string& display,
+               const std::filesystem::path& dataHome, const std::string& renderer = "");
+
 // Waits for the child at most boundMs; its exit status, or -1 when it was killed by a signal or had to
 // be killed here.
 int waitExit(pid_t pid, int boundMs = BOUND_MS);
