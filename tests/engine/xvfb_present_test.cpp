@@ -298,6 +298,8 @@ constexpr int BARE_FRAMES = 12;
 class BareWindow {
  public:
   BareWindow(const WindowSize& size, int left, bool incremental) {
+    // As in the game's own windows: the window's frame goes to the screen as it is, not through OpenGL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ = SDL_CreateWindow("present", left, 0, size.width, size.height, 0);
     if (!window_) return;
     if (size.width != AREA_W || size.height != AREA_H) {
