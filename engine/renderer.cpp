@@ -548,36 +548,6 @@ void Renderer::present() {
   wholeNext_ = false;
 }
 
-Renderer::DrawTarget Renderer::prepareDraw(DrawBy by) {
-  DrawTarget target = by == DrawBy::SDL ? DrawTarget{} : targetNow();
-  if (!target.frame) {
-    // SDL's clip is set with clip_, so SDL draws cut to it.
-    settleAll();
-    return {};
-  }
-  if (by != DrawBy::TAKING_CLEAR) settleClear();
-  // Rows waiting for another frame are copied now: the loops only copy this frame's.
-  if (by != DrawBy::OWN_ROWS || !tileCopier_.pendingOn(target.frame->pixels)) settleTiles();
-  target.tileRowsWaiting = tileCopier_.pending();
-  // Everything queued so far lands first.
-  SDL_RenderFlush(renderer_);
-  return target;
-}
-
-Renderer::DrawTarget Renderer::targetNow() const {
-  DrawTarget target;
-  SDL_Surface* frame = softwareFrame();
-  if (!frame) return target;
-  SDL_Rect viewport{};
-  SDL_RenderGetViewport(renderer_, &viewport);
-  target.frame = frame;
-  target.area = {std::max(clip_.x0, 0), std::max(clip_.y0, 0), std::min({frame->w, viewport.w, clip_.x1}),
-                 std::min({frame->h, viewport.h, clip_.y1})};
-  target.clearArea = {std::max(clip_.x0, 0), std::max(clip_.y0, 0), std::min(clip_.x1, frame->w),
-                      std::min(clip_.y1, frame->h)};
-  return target;
-}
-
 bool Renderer::placeCopy(const DrawParams& p, double& dx, double& dy, double& w, double& h) const {
   if (p.alpha <= 0) return false;
   const double sx = std::abs(p.scaleX);
@@ -946,6 +916,36 @@ void Renderer::settleTiles() {
 void Renderer::settleAll() {
   settleTiles();
   settleClear();
+}
+
+Renderer::DrawTarget Renderer::prepareDraw(DrawBy by) {
+  DrawTarget target = by == DrawBy::SDL ? DrawTarget{} : targetNow();
+  if (!target.frame) {
+    // SDL's clip is set with clip_, so SDL draws cut to it.
+    settleAll();
+    return {};
+  }
+  if (by != DrawBy::TAKING_CLEAR) settleClear();
+  // Rows waiting for another frame are copied now: the loops only copy this frame's.
+  if (by != DrawBy::OWN_ROWS || !tileCopier_.pendingOn(target.frame->pixels)) settleTiles();
+  target.tileRowsWaiting = tileCopier_.pending();
+  // Everything queued so far lands first.
+  SDL_RenderFlush(renderer_);
+  return target;
+}
+
+Renderer::DrawTarget Renderer::targetNow() const {
+  DrawTarget target;
+  SDL_Surface* frame = softwareFrame();
+  if (!frame) return target;
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(renderer_, &viewport);
+  target.frame = frame;
+  target.area = {std::max(clip_.x0, 0), std::max(clip_.y0, 0), std::min({frame->w, viewport.w, clip_.x1}),
+                 std::min({frame->h, viewport.h, clip_.y1})};
+  target.clearArea = {std::max(clip_.x0, 0), std::max(clip_.y0, 0), std::min(clip_.x1, frame->w),
+                      std::min(clip_.y1, frame->h)};
+  return target;
 }
 
 void Renderer::fillRectNow(const Rect& rect, Color color) {

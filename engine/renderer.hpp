@@ -141,7 +141,7 @@ class Renderer {
   void drawPending();
   // The frame's drawings become the ones shown.
   void endFrame(SDL_Surface* target, bool presented);
-  // Where drawing is cut from now on (null: nowhere), for our own loops and
+  // Where drawing is cut from now on (null: not cut), for our own loops and
   // SDL alike; what still waits lands first, within the clip it was cut to.
   void setClip(const Box* box);
 
