@@ -476,6 +476,7 @@ void Renderer::drawPending() {
 }
 
 void Renderer::setClip(const Box* box) {
+  // What waits was cut to the clip it was drawn under.
   settleAll();
   SDL_RenderFlush(renderer_);
   if (!box) {
@@ -601,7 +602,6 @@ bool Renderer::placeCopy(const DrawParams& p, double& dx, double& dy, double& w,
 void Renderer::drawTextureNow(const Texture& texture, const DrawParams& p) {
   double dx = 0, dy = 0, w = 0, h = 0;
   if (!placeCopy(p, dx, dy, w, h)) return;
-  settleClear();
   const double sx = std::abs(p.scaleX);
   const double sy = std::abs(p.scaleY);
   SDL_Texture* raw = texture.raw();
@@ -637,7 +637,7 @@ void Renderer::drawTextureNow(const Texture& texture, const DrawParams& p) {
       ++drawCalls_;
       return;
     }
-    settleTiles();
+    prepareDraw(DrawBy::SDL);
     SDL_Rect part = src;
     SDL_FRect placed = dst;
     if (texture.visibleArea && sx == 1 && sy == 1 && copiesOneToOne() &&
@@ -647,13 +647,14 @@ void Renderer::drawTextureNow(const Texture& texture, const DrawParams& p) {
     }
     SDL_RenderCopyF(renderer_, raw, &part, &placed);
   } else {
-    settleTiles();
     const bool plain = p.angle == 0 && sx == 1 && sy == 1;
     const bool upsideDown = plain && flip == SDL_FLIP_VERTICAL && texture.blendsInSoftware &&
                             alphaMod == 255 && p.tint == colors::WHITE;
     if (!(upsideDown && blendUpsideDown(texture, src, dst)) &&
-        (!plain || !mirrorInSoftware(texture, src, dst, flip, alphaMod, p.tint)))
+        (!plain || !mirrorInSoftware(texture, src, dst, flip, alphaMod, p.tint))) {
+      prepareDraw(DrawBy::SDL);
       SDL_RenderCopyExF(renderer_, raw, &src, &dst, p.angle, &center, static_cast<SDL_RendererFlip>(flip));
+    }
   }
   ++drawCalls_;
 }
@@ -664,8 +665,9 @@ bool Renderer::mirrorInSoftware(const Texture& texture, const SDL_Rect& src, con
   // layout of the original when the copy is the whole of it and as ARGB when
   // it is cut out, then blends that with the picture's fade and tint. Ours
   // mirrors into a kept picture and has SDL blend it just the same.
-  Box area{};
-  SDL_Surface* frame = softwareFrame(area);
+  const DrawTarget target = prepareDraw(DrawBy::OWN_PIXELS);
+  SDL_Surface* frame = target.frame;
+  const Box& area = target.area;
   Uint32 format = 0;
   int access = 0, width = 0, height = 0;
   SDL_BlendMode blend = SDL_BLENDMODE_INVALID;
@@ -704,8 +706,6 @@ bool Renderer::mirrorInSoftware(const Texture& texture, const SDL_Rect& src, con
     }
   }
   SDL_UnlockTexture(texture.raw());
-  // Everything queued so far lands first.
-  SDL_RenderFlush(renderer_);
   SDL_SetSurfaceBlendMode(mirrored_, SDL_BLENDMODE_BLEND);
   SDL_SetSurfaceAlphaMod(mirrored_, alphaMod);
   SDL_SetSurfaceColorMod(mirrored_, redOf(tint), greenOf(tint), blueOf(tint));
@@ -756,29 +756,16 @@ bool Renderer::copiesOneToOne() const {
   return scaleX == 1 && scaleY == 1 && view.x == 0 && view.y == 0;
 }
 
-SDL_Surface* Renderer::softwareFrame(Box& area) const {
-  SDL_Surface* frame = softwareFrame();
-  if (!frame) return nullptr;
-  SDL_Rect viewport{};
-  SDL_RenderGetViewport(renderer_, &viewport);
-  area = {std::max(clip_.x0, 0), std::max(clip_.y0, 0), std::min({frame->w, viewport.w, clip_.x1}),
-          std::min({frame->h, viewport.h, clip_.y1})};
-  return frame;
-}
-
 bool Renderer::blendInSoftware(const Texture& texture, int srcX, int srcY, int width, int height, float dstX,
                                float dstY, bool upsideDown) {
-  Box area{};
-  SDL_Surface* frame = softwareFrame(area);
-  if (!frame) return false;
+  const DrawTarget target = prepareDraw(DrawBy::OWN_ROWS);
+  if (!target.frame) return false;
   void* pixels = nullptr;
   int pitch = 0;
   int surfaceHeight = 0;
   if (SDL_QueryTexture(texture.raw(), nullptr, nullptr, nullptr, &surfaceHeight) != 0 ||
       SDL_LockTexture(texture.raw(), nullptr, &pixels, &pitch) != 0)
     return false;
-  // Everything queued so far lands first.
-  SDL_RenderFlush(renderer_);
   const auto* picture = static_cast<const Uint8*>(pixels);
   if (upsideDown) {
     // Read from its last row up: the rows of the mirrored copy SDL would make, without making it.
@@ -786,30 +773,30 @@ bool Renderer::blendInSoftware(const Texture& texture, int srcX, int srcY, int w
     pitch = -pitch;
   }
   const bool runs = !upsideDown && texture.runStarts.size() == static_cast<std::size_t>(surfaceHeight) + 1;
-  blendPicture(frame, area, picture, pitch, texture.width(), texture.height(), runs ? &texture : nullptr,
-               srcX, srcY, width, height, dstX, dstY);
+  blendPicture(target, picture, pitch, texture.width(), texture.height(), runs ? &texture : nullptr, srcX,
+               srcY, width, height, dstX, dstY);
   SDL_UnlockTexture(texture.raw());
   return true;
 }
 
-void Renderer::blendPicture(SDL_Surface* frame, const Box& area, const Uint8* picture, int pitch,
-                            int pictureWidth, int pictureHeight, const Texture* runsOf, int srcX, int srcY,
-                            int width, int height, float dstX, float dstY) {
+void Renderer::blendPicture(const DrawTarget& target, const Uint8* picture, int pitch, int pictureWidth,
+                            int pictureHeight, const Texture* runsOf, int srcX, int srcY, int width,
+                            int height, float dstX, float dstY) {
   // Placed and clipped as SDL places a copy: the corner cut toward zero.
   int x0 = static_cast<int>(dstX), y0 = static_cast<int>(dstY);
   int sx = srcX, sy = srcY, w = std::min(width, pictureWidth - srcX),
       h = std::min(height, pictureHeight - srcY);
   if (sx < 0 || sy < 0) w = h = 0;
+  const Box& area = target.area;
   cutToFrame(sx, sy, x0, y0, w, h, area.x0, area.y0, area.x1, area.y1);
   if (w <= 0 || h <= 0) return;
-  auto* framePixels = static_cast<Uint8*>(frame->pixels);
-  const int framePitch = frame->pitch;
+  auto* framePixels = static_cast<Uint8*>(target.frame->pixels);
+  const int framePitch = target.frame->pitch;
   // A picture of one colour: its alphas alone are read.
   const bool soleColour = runsOf && runsOf->alphaPitch >= sx + w &&
                           runsOf->alphas.size() >=
                               static_cast<std::size_t>(runsOf->alphaPitch) * static_cast<std::size_t>(sy + h);
-  if (!tileCopier_.pendingOn(frame->pixels)) settleTiles();
-  const bool tiles = tileCopier_.pending();
+  const bool tiles = target.tileRowsWaiting;
   RowWorkers::shared().run(h, w, [&](int first, int last) {
     for (int row = first; row < last; ++row) {
       if (tiles) tileCopier_.copyRow(y0 + row);
@@ -851,9 +838,8 @@ bool Renderer::scaleInSoftware(const Texture& texture, const SDL_Rect& src, cons
   if (w <= 0 || h <= 0 || src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 ||
       src.x + src.w > texture.width() || src.y + src.h > texture.height())
     return false;
-  Box area{};
-  SDL_Surface* frame = softwareFrame(area);
-  if (!frame) return false;
+  const DrawTarget target = prepareDraw(DrawBy::OWN_ROWS);
+  if (!target.frame) return false;
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture.raw(), nullptr, &pixels, &pitch) != 0) return false;
@@ -873,10 +859,8 @@ bool Renderer::scaleInSoftware(const Texture& texture, const SDL_Rect& src, cons
     return false;
   }
   SDL_UnlockTexture(texture.raw());
-  // Everything queued so far lands first.
-  SDL_RenderFlush(renderer_);
-  blendPicture(frame, area, static_cast<const Uint8*>(scaled_->pixels), scaled_->pitch, w, h, nullptr, 0, 0,
-               w, h, dst.x, dst.y);
+  blendPicture(target, static_cast<const Uint8*>(scaled_->pixels), scaled_->pitch, w, h, nullptr, 0, 0, w, h,
+               dst.x, dst.y);
   return true;
 }
 
@@ -897,10 +881,10 @@ void Renderer::drawTilesNow(const Texture& sheet, int tileWidth, int tileHeight,
 
 bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tileHeight, const Tile* tiles,
                                    std::size_t count) {
-  settleTiles();
+  const DrawTarget target = prepareDraw(DrawBy::TAKING_CLEAR);
   if (tileWidth <= 0 || tileHeight <= 0) return false;
-  Box area{};
-  SDL_Surface* frame = softwareFrame(area);
+  SDL_Surface* frame = target.frame;
+  const Box& area = target.area;
   SDL_Texture* raw = sheet.raw();
   Uint32 format = 0;
   int access = 0, sheetWidth = 0, sheetHeight = 0;
@@ -916,8 +900,6 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(raw, nullptr, &pixels, &pitch) != 0) return false;
-  // Everything queued so far lands first.
-  SDL_RenderFlush(renderer_);
   std::vector<PlacedCopy>& placed = tileCopier_.copies();
   placed.clear();
   for (const Tile& tile : std::span(tiles, count)) {
@@ -945,9 +927,7 @@ bool Renderer::copyTilesInSoftware(const Texture& sheet, int tileWidth, int tile
   const bool clearing = clearPending_;
   clearPending_ = false;
   Uint32 clearValue = 0;
-  // A clear covers the whole frame, as far as the clip lets it.
-  const Box cleared{std::max(clip_.x0, 0), std::max(clip_.y0, 0), std::min(clip_.x1, frame->w),
-                    std::min(clip_.y1, frame->h)};
+  const Box& cleared = target.clearArea;
   if (clearing)
     clearValue =
         SDL_MapRGBA(frame->format, redOf(clearColor_), greenOf(clearColor_), blueOf(clearColor_), 255);
@@ -972,14 +952,43 @@ void Renderer::settleAll() {
   settleClear();
 }
 
+Renderer::DrawTarget Renderer::prepareDraw(DrawBy by) {
+  DrawTarget target = by == DrawBy::SDL ? DrawTarget{} : targetNow();
+  if (!target.frame) {
+    // SDL's clip is set with clip_, so SDL draws cut to it.
+    settleAll();
+    return {};
+  }
+  if (by != DrawBy::TAKING_CLEAR) settleClear();
+  // Rows waiting for another frame are copied now: the loops only copy this frame's.
+  if (by != DrawBy::OWN_ROWS || !tileCopier_.pendingOn(target.frame->pixels)) settleTiles();
+  target.tileRowsWaiting = tileCopier_.pending();
+  // Everything queued so far lands first.
+  SDL_RenderFlush(renderer_);
+  return target;
+}
+
+Renderer::DrawTarget Renderer::targetNow() const {
+  DrawTarget target;
+  SDL_Surface* frame = softwareFrame();
+  if (!frame) return target;
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(renderer_, &viewport);
+  target.frame = frame;
+  target.area = {std::max(clip_.x0, 0), std::max(clip_.y0, 0), std::min({frame->w, viewport.w, clip_.x1}),
+                 std::min({frame->h, viewport.h, clip_.y1})};
+  target.clearArea = {std::max(clip_.x0, 0), std::max(clip_.y0, 0), std::min(clip_.x1, frame->w),
+                      std::min(clip_.y1, frame->h)};
+  return target;
+}
+
 void Renderer::fillRectNow(const Rect& rect, Color color) {
   if (alphaOf(color) == 0) return;
-  settleClear();
   if (fillInSoftware(rect.x + shakeX_, rect.y + shakeY_, rect.width, rect.height, color)) {
     ++drawCalls_;
     return;
   }
-  settleTiles();
+  prepareDraw(DrawBy::SDL);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, redOf(color), greenOf(color), blueOf(color), alphaOf(color));
   const SDL_FRect r{static_cast<float>(rect.x + shakeX_), static_cast<float>(rect.y + shakeY_),
@@ -1003,9 +1012,9 @@ SDL_Surface* Renderer::softwareFrame() const {
 }
 
 bool Renderer::fillInSoftware(double x, double y, double width, double height, Color color) {
-  Box area{};
-  SDL_Surface* frame = softwareFrame(area);
-  if (!frame) return false;
+  const DrawTarget target = prepareDraw(DrawBy::OWN_ROWS);
+  if (!target.frame) return false;
+  const Box& area = target.area;
   // Placed as SDL places a filled rectangle: corner and size cut toward zero,
   // never thinner than a pixel.
   const auto cut = [](double v) { return static_cast<int>(static_cast<float>(v)); };
@@ -1015,17 +1024,14 @@ bool Renderer::fillInSoftware(double x, double y, double width, double height, C
   y0 = std::max(y0, area.y0);
   x1 = std::min(x1, area.x1);
   y1 = std::min(y1, area.y1);
-  // Everything queued so far lands first.
-  SDL_RenderFlush(renderer_);
   if (x0 >= x1 || y0 >= y1) return true;
   const Uint32 a = alphaOf(color);
   const auto premultiply = [a](Uint32 c) { return c * a / 255; };
   const Uint32 premultiplied =
       (premultiply(redOf(color)) << 16) | (premultiply(greenOf(color)) << 8) | premultiply(blueOf(color));
-  auto* pixels = static_cast<Uint8*>(frame->pixels);
-  const int pitch = frame->pitch;
-  if (!tileCopier_.pendingOn(frame->pixels)) settleTiles();
-  const bool tiles = tileCopier_.pending();
+  auto* pixels = static_cast<Uint8*>(target.frame->pixels);
+  const int pitch = target.frame->pitch;
+  const bool tiles = target.tileRowsWaiting;
   RowWorkers::shared().run(y1 - y0, x1 - x0, [&](int begin, int end) {
     for (int row = begin; row < end; ++row) {
       if (tiles) tileCopier_.copyRow(y0 + row);
@@ -1046,11 +1052,9 @@ void Renderer::flush() {
 }
 
 void Renderer::clearNow(Color color) {
-  settleTiles();
-  if (softwareFrame()) {
+  if (prepareDraw(DrawBy::TAKING_CLEAR).frame) {
     // Left for the first drawing that does not cover the whole frame: a tile
     // map over all of it makes the clear wasted work.
-    SDL_RenderFlush(renderer_);
     clearPending_ = true;
     clearColor_ = color;
     return;
@@ -1063,7 +1067,8 @@ void Renderer::settleClear() {
   if (!clearPending_) return;
   clearPending_ = false;
   const Color color = clearColor_;
-  SDL_Surface* frame = softwareFrame();
+  const DrawTarget target = targetNow();
+  SDL_Surface* frame = target.frame;
   if (!frame) {
     SDL_SetRenderDrawColor(renderer_, redOf(color), greenOf(color), blueOf(color), 255);
     SDL_RenderClear(renderer_);
@@ -1073,8 +1078,8 @@ void Renderer::settleClear() {
   const Uint32 value = SDL_MapRGBA(frame->format, redOf(color), greenOf(color), blueOf(color), 255);
   auto* pixels = static_cast<Uint8*>(frame->pixels);
   const int pitch = frame->pitch;
-  const int left = std::max(clip_.x0, 0), right = std::min(clip_.x1, frame->w);
-  const int top = std::max(clip_.y0, 0), bottom = std::min(clip_.y1, frame->h);
+  const int left = target.clearArea.x0, right = target.clearArea.x1;
+  const int top = target.clearArea.y0, bottom = target.clearArea.y1;
   if (left >= right || top >= bottom) return;
   RowWorkers::shared().run(bottom - top, right - left, [&](int begin, int end) {
     for (int row = top + begin; row < top + end; ++row)

@@ -139,13 +139,45 @@ class Renderer {
   // The same for a drawing of a picture, holding it; null when nothing shares
   // the picture, which the caller then draws at once.
   Command* recordPicture(Command::Kind kind, const Texture& texture);
-  // Carries out a kept drawing, cut to clip_.
+  // Carries out a kept drawing, cut to the clip.
   void execute(const Command& c);
   // Carries out every kept drawing not carried out yet, uncut.
   void drawPending();
   // The frame's drawings become the ones shown.
   void endFrame(SDL_Surface* target, bool presented);
+  // Where drawing is cut from now on (null: not cut), for our own loops and
+  // SDL alike; what still waits lands first, within the clip it was cut to.
   void setClip(const Box* box);
+
+  // What a draw path is about to do, which says what has to land before it.
+  enum class DrawBy {
+    // SDL draws: everything waiting lands first.
+    SDL,
+    // Our own code writes the frame: everything waiting lands first.
+    OWN_PIXELS,
+    // Our own row loops, which copy each waiting tile row just before drawing over it.
+    OWN_ROWS,
+    // A tile batch or a clear: a clear still waiting is left to it, to do or to replace.
+    TAKING_CLEAR,
+  };
+  // Where a draw path draws once prepareDraw has readied it: our own code into
+  // frame, cut to area, or SDL (frame null), with its clip set.
+  struct DrawTarget {
+    SDL_Surface* frame = nullptr;
+    // SDL's viewport cut to the clip: where a drawing may land.
+    Box area{};
+    // The whole frame cut to the clip: what a clear covers.
+    Box clearArea{};
+    // Tile rows wait to be copied (tileCopier_.copyRow) before they are drawn over.
+    bool tileRowsWaiting = false;
+  };
+  // The one step before every drawing: settles what waits as the path needs,
+  // carries out SDL's queue before our own code writes the frame, and hands
+  // out the frame cut to the clip, or leaves the drawing to SDL when our own
+  // code cannot draw (then everything waiting has landed).
+  DrawTarget prepareDraw(DrawBy by);
+  // The frame our own code would draw into now and its parts cut to the clip (frame null: none).
+  DrawTarget targetNow() const;
   // Where a copy lands before its corner is cut toward zero; false when it shows nowhere.
   bool placeCopy(const DrawParams& p, double& dx, double& dy, double& w, double& h) const;
 
@@ -180,9 +212,9 @@ class Renderer {
                        float dstY, bool upsideDown = false);
   // The rows of a picture (ABGR8888 pixels) blended into the frame's area,
   // placed and clipped as SDL places a copy; by its visible runs when runsOf has them.
-  void blendPicture(SDL_Surface* frame, const Box& area, const unsigned char* picture, int pitch,
-                    int pictureWidth, int pictureHeight, const Texture* runsOf, int srcX, int srcY, int width,
-                    int height, float dstX, float dstY);
+  void blendPicture(const DrawTarget& target, const unsigned char* picture, int pitch, int pictureWidth,
+                    int pictureHeight, const Texture* runsOf, int srcX, int srcY, int width, int height,
+                    float dstX, float dstY);
   // A scaled copy of such a picture, linearly filtered, the very pixels SDL's
   // own scaled copy leaves. False when this draw is not one it handles.
   bool scaleInSoftware(const Texture& texture, const SDL_Rect& src, const SDL_FRect& dst);
@@ -209,10 +241,9 @@ class Renderer {
   void settleTiles();
   // Every drawing still waiting.
   void settleAll();
-  // The frame our own loops may draw into now, or null when SDL must draw.
+  // The frame our own loops may draw into now, or null when SDL must draw;
+  // drawing into it goes through prepareDraw, which cuts it to the clip.
   SDL_Surface* softwareFrame() const;
-  // The same, with the part of it drawn into now: SDL's viewport cut to the clip.
-  SDL_Surface* softwareFrame(Box& area) const;
   // True when SDL copies a picture's pixels one to one onto the frame's.
   bool copiesOneToOne() const;
   // True when copies of these parts of a picture (their corners, each width x
