@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -76,9 +77,10 @@ class SoundFixture : public ::testing::Test {
   static constexpr const char* BROKEN = "assets/sounds/broken.wav";
 
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("pobi_sound_" + std::to_string(getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A parameterized test's name holds a '/': one folder, not a folder in a folder left behind.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    root_ = std::filesystem::temp_directory_path() / ("pobi_sound_" + std::to_string(getpid()) + "_" + name);
     std::filesystem::remove_all(root_);
     writeWav(root_ / BEEP, 30.0);
     writeWav(root_ / BOOP, 30.0);
