@@ -237,20 +237,6 @@ std::optional<std::vector<std::uint8_t>> Assets::readBounded(const std::string& 
   return bytes;
 }
 
-bool Assets::boundedFile(const std::string& path, std::uint64_t limit) {
-  struct stat st {};
-  if (::stat(fullPath(path).c_str(), &st) != 0) return true;  // the loader reports a missing file itself
-  if (!S_ISREG(st.st_mode)) {
-    warnOnce("Not a file, not loaded: " + path);
-    return false;
-  }
-  if (static_cast<std::uint64_t>(st.st_size) > limit) {
-    warnOnce("Too large to be an asset, not loaded: " + path);
-    return false;
-  }
-  return true;
-}
-
 SDL_Surface* Assets::loadSurface(const std::string& path) {
   const auto bytes = readBounded(path, MAX_FILE_BYTES);
   if (!bytes || bytes->empty()) return nullptr;
@@ -481,7 +467,12 @@ TTF_Font* Assets::font(const std::string& path, int size) {
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   TTF_Font* f = nullptr;
   if (!TTF_WasInit()) TTF_Init();
-  if (boundedFile(path, MAX_FILE_BYTES)) f = TTF_OpenFont(fullPath(path).c_str(), size);
+  // Checked and opened in one step, so nothing can take the file's place in between.
+  std::string problem;
+  if (SDL_RWops* rw = BoundedFile::stream(fullPath(path), MAX_FILE_BYTES, &problem))
+    f = TTF_OpenFontRW(rw, 1, size);
+  else if (!problem.empty())
+    warnOnce(problem + path);
   if (!f) warnOnce("Font missing or unreadable: " + path);
   fonts_[key] = f;
   return f;

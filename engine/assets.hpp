@@ -95,8 +95,6 @@ class Assets {
   void warnOnce(const std::string& what);
   // The whole file when it is a regular file of at most `limit` bytes; nothing (and one warning) else.
   std::optional<std::vector<std::uint8_t>> readBounded(const std::string& path, std::uint64_t limit);
-  // True when the file is a regular file of at most `limit` bytes (one warning when not).
-  bool boundedFile(const std::string& path, std::uint64_t limit);
   SDL_Surface* loadSurface(const std::string& path);
 
   std::string root_;

@@ -2,13 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
@@ -132,16 +130,12 @@ bool SoundSystem::loadMusic(const std::string& path) {
   failed_.insert(path);
   // Music is streamed from the file while it plays, so the checked file is handed over open.
   std::string problem;
-  const int fd = BoundedFile::open(fullPath(path), Assets::MAX_MUSIC_BYTES, &problem);
-  if (fd < 0) {
+  SDL_RWops* rw = BoundedFile::stream(fullPath(path), Assets::MAX_MUSIC_BYTES, &problem);
+  if (!rw) {
     warn(refusal("music", path, problem));
     return false;
   }
-  FILE* file = ::fdopen(fd, "rb");
-  if (file == nullptr) ::close(fd);
-  SDL_RWops* rw = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
-  if (file && !rw) std::fclose(file);
-  Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+  Mix_Music* music = Mix_LoadMUS_RW(rw, 1);
   if (music == nullptr) {
     warn("Cannot load music \"" + path + "\": " + Mix_GetError());
     return false;
