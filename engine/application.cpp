@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iterator>
@@ -21,9 +20,11 @@
 
 #include "engine/assets.hpp"
 #include "engine/input.hpp"
+#include "engine/log.hpp"
 #include "engine/native_window.hpp"
 #include "engine/renderer.hpp"
 #include "engine/row_workers.hpp"
+#include "engine/save_slot.hpp"
 #include "engine/sound_system.hpp"
 
 namespace engine {
@@ -50,9 +51,6 @@ void onForkChild() {
   if (getppid() != boxParent) _exit(1);
 #endif
 }
-
-// After the top-level error report the save stays as it was, whatever happens next.
-bool errorReported = false;
 
 // While the error box waits for a click nothing reads the flags that turn signals into a quit:
 // a signal ends the process the way it would without any handler.
@@ -101,12 +99,12 @@ Application::Application() {
       throw std::runtime_error(
           std::string("No display found: ") + display +
           " does not answer, and Thump Pobi needs a desktop session to open its window.");
-    std::fprintf(stderr, "The display %s does not answer yet; trying again.\n", display);
+    Log::info("The display %s does not answer yet; trying again.", display);
     SDL_Delay(wait);
     wait *= 2;
   }
   // SDL's own handler for a lost display ends through exit(), back into SDL.
-  NativeWindow::endOnDisplayLoss(writeOnDisplayLoss);
+  NativeWindow::endOnDisplayLoss(SaveSlot::writeAtExit);
   // Left alone when the game was started to outlive its terminal (nohup).
   struct sigaction previous {};
   if (sigaction(SIGHUP, nullptr, &previous) == 0 && previous.sa_handler == SIG_DFL) {
@@ -130,6 +128,7 @@ Application::~Application() {
   input_.reset();
   renderer_.reset();
   if (window_) SDL_DestroyWindow(window_);
+  NativeWindow::watchForDestruction(nullptr);
   TTF_Quit();
   IMG_Quit();
   SDL_Quit();
@@ -154,11 +153,6 @@ void Application::prepareProcess() {
     }
   }
   std::signal(SIGPIPE, SIG_IGN);
-}
-
-void Application::writeOnDisplayLoss() {
-  // Between frames the record is whole, and a lost display is then a window closed from outside.
-  if (current && !current->stepRunning_ && !errorReported) current->exit(1);
 }
 
 std::string Application::applicationDirectory() {
@@ -209,7 +203,7 @@ void Application::createWindow(const WindowAttributes& a) {
   window_ = SDL_CreateWindow(a.title.c_str(), x, y, w, h, flags);
   if (!window_) throw std::runtime_error(std::string("Could not open the window: ") + SDL_GetError());
   // Again, in case opening the window set SDL's own.
-  NativeWindow::endOnDisplayLoss(writeOnDisplayLoss);
+  NativeWindow::endOnDisplayLoss(SaveSlot::writeAtExit);
 
   // Smooth scaling of the game area into the window.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -224,6 +218,16 @@ void Application::createWindow(const WindowAttributes& a) {
     r = Renderer::createFor(window_, true, a.context.vsync);
   }
   if (!r) throw std::runtime_error(std::string("Could not make a renderer: ") + SDL_GetError());
+  NativeWindow::watchForDestruction(window_);
+  if (a.fullscreen) {
+    // Leaving full screen gives the window the place and size it was asked to have.
+    int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect bounds{0, 0, w, h};
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) bounds = {0, 0, w, h};
+    windowedFrame_ = NativeWindow::Rect{a.x ? *a.x : bounds.x + (bounds.w - w) / 2,
+                                        a.y ? *a.y : bounds.y + (bounds.h - h) / 2, w, h};
+    coverScreenWithoutWindowManager();
+  }
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) software_ = true;
   int ww = 0, wh = 0;
@@ -275,11 +279,28 @@ bool Application::fullscreen() const {
 
 void Application::setFullscreen(bool on) {
   if (!window_) return;
+  NativeWindow::Rect before;
+  if (on && !fullscreen() && NativeWindow::frame(window_, before)) windowedFrame_ = before;
   SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (on) {
+    coverScreenWithoutWindowManager();
+  } else if (windowedFrame_) {
+    if (!NativeWindow::managed(window_)) NativeWindow::place(window_, *windowedFrame_);
+    windowedFrame_.reset();
+  }
   // The window system may grant the change later, or never, and SDL's size
   // then is only what it asked for: the real size is watched for a while.
   refreshDrawableSize();
   sizeWatchFrames_ = SIZE_WATCH_FRAMES;
+}
+
+void Application::coverScreenWithoutWindowManager() {
+  // Only a window manager grants SDL's full-screen request; without one the window takes the screen itself.
+  if (NativeWindow::managed(window_)) return;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  SDL_Rect bounds{};
+  if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return;
+  NativeWindow::place(window_, {bounds.x, bounds.y, bounds.w, bounds.h});
 }
 
 void Application::setCursorVisible(bool visible) {
@@ -347,6 +368,11 @@ bool Application::pumpEvents() {
         break;
     }
   }
+  if (!quit_ && NativeWindow::destroyedFromOutside()) {
+    // Another program closed the window for good: the game ends as a close would.
+    Log::warn("The window was closed by another program; Thump Pobi ends.");
+    quit_ = true;
+  }
   return !quit_;
 }
 
@@ -379,9 +405,9 @@ int Application::exec() {
       const double span = static_cast<double>(now - reportStart) / freq;
       if (span >= 1.0) {
         const std::clock_t cpu = std::clock();
-        std::fprintf(stderr, "fps %d, busy %.1f ms per frame, cpu %.1f %% of a core\n", framesDrawn,
-                     framesDrawn ? busy * 1000.0 / framesDrawn : 0.0,
-                     static_cast<double>(cpu - cpuStart) / CLOCKS_PER_SEC / span * 100.0);
+        Log::info("fps %d, busy %.1f ms per frame, cpu %.1f %% of a core", framesDrawn,
+                  framesDrawn ? busy * 1000.0 / framesDrawn : 0.0,
+                  static_cast<double>(cpu - cpuStart) / CLOCKS_PER_SEC / span * 100.0);
         framesDrawn = 0;
         busy = 0;
         reportStart = now;
@@ -410,9 +436,10 @@ bool Application::runFrame(double elapsed) {
     if (repaint && renderer_) renderer_->showAgain();
     return false;
   }
-  stepRunning_ = true;
+  // The frame may leave the record half-changed until it returns (or for good, when it throws).
+  SaveSlot::holdExitWrite();
   frameHandler_(elapsed);
-  stepRunning_ = false;
+  SaveSlot::releaseExitWrite();
   present();
   return true;
 }
@@ -434,8 +461,8 @@ void Application::quitNow(int code) {
 }
 
 void Application::showError(const std::string& text) {
-  errorReported = true;
-  std::fprintf(stderr, "Error: %s\n", text.c_str());
+  SaveSlot::skipExitWrite();
+  Log::error("%s", text.c_str());
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && std::string(driver) == "dummy") return;
   static const bool childWatched = pthread_atfork(nullptr, nullptr, onForkChild) == 0;

@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/native_window.hpp"
 #include "engine/window_attributes.hpp"
 
 struct SDL_Window;
@@ -73,14 +75,14 @@ class Application {
   void present();
 
   // The exit event: every handler runs (the save slots are written), then the
-  // caller returns the code from main.
+  // caller returns the code from main. A lost display runs none of them, only the save slots' exit write.
   void onExit(std::function<void()> handler) { exitHandlers_.push_back(std::move(handler)); }
   int exit(int code);
   // Ends the process at once, skipping the exit event.
   [[noreturn]] static void quitNow(int code);
-  // The top-level error report: a message box titled "Error", or stderr when
-  // no box can be shown. While the box is open SIGTERM, SIGINT and SIGHUP end
-  // the process at once; after the report a lost display writes no save.
+  // The top-level error report: the text on stderr and in a message box titled
+  // "Error". While the box is open SIGTERM, SIGINT and SIGHUP end the process
+  // at once, unless ignored at start; from the report on the exit write is skipped.
   static void showError(const std::string& text);
 
   Renderer& renderer() { return *renderer_; }
@@ -107,17 +109,16 @@ class Application {
   bool quit_ = false;
   bool software_ = false;
   bool exited_ = false;
-  // Set while the frame handler runs (and after it threw): the record may be half-changed.
-  bool stepRunning_ = false;
   // Frames after a full-screen change in which the real size is asked for again.
   static constexpr int SIZE_WATCH_FRAMES = 120;
   int sizeWatchFrames_ = 0;
   int drawableWidth_ = 0;
   int drawableHeight_ = 0;
+  // Where the window was before full screen, given back on leaving it where no window manager does.
+  std::optional<NativeWindow::Rect> windowedFrame_;
+  void coverScreenWithoutWindowManager();
   // Takes the window's real size and rebuilds the letterbox and mouse mapping on it.
   void refreshDrawableSize();
-  // The last words before the process ends on a lost display: the exit write, when the record is whole.
-  static void writeOnDisplayLoss();
 };
 
 }  // namespace engine

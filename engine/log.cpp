@@ -12,6 +12,13 @@ void message(SDL_LogPriority priority, const char* format, va_list args) {
 }
 }  // namespace
 
+void Log::info(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  message(SDL_LOG_PRIORITY_INFO, format, args);
+  va_end(args);
+}
+
 void Log::warn(const char* format, ...) {
   va_list args;
   va_start(args, format);

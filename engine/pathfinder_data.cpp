@@ -1,8 +1,8 @@
 #include "engine/pathfinder_data.hpp"
 
 #include <algorithm>
-#include <iostream>
 
+#include "engine/log.hpp"
 #include "engine/tilemap.hpp"
 
 namespace engine {
@@ -87,7 +87,7 @@ std::optional<std::vector<int>> PathfinderData::getPathIndicesTo(int index) cons
   // Predecessors always lead back to the start; the bound only guards the loop.
   for (int i = index, guard = 0; i != -1 && guard <= tiles_; i = move(i), ++guard) path.push_back(i);
   std::reverse(path.begin(), path.end());
-  if (path.front() != startIndex) std::cerr << "getPathIndices ended up somewhere other than the start\n";
+  if (path.front() != startIndex) Log::warn("getPathIndices ended up somewhere other than the start");
   return path;
 }
 

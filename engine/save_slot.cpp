@@ -56,8 +56,7 @@ struct State {
   std::string file;
   std::map<std::string, std::shared_ptr<SaveSlot::Store>> registry;
   bool exitHookRegistered = false;
-  bool skipExitWrite = false;
-  bool exitWritten = false;
+  SaveSlot::ExitWrite exitWrite = SaveSlot::ExitWrite::Pending;
   std::optional<double> volume;
   std::optional<bool> mute;
 };
@@ -74,12 +73,7 @@ SaveSlot& gameSlot() {
 
 // Safety net for an exit that did not go through flushAll() (e.g. a plain return from main).
 void exitHook() {
-  if (state().skipExitWrite || state().exitWritten) return;
-  try {
-    SaveSlot::flushAll();
-  } catch (...) {
-    // Nothing sensible is left to do while the process ends.
-  }
+  SaveSlot::writeAtExit();
 }
 
 std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
@@ -621,8 +615,34 @@ std::optional<bool> SaveSlot::savedMute() {
   return state().mute;
 }
 
+SaveSlot::ExitWrite SaveSlot::exitWrite() {
+  return state().exitWrite;
+}
+
+void SaveSlot::holdExitWrite() {
+  if (state().exitWrite == ExitWrite::Pending) state().exitWrite = ExitWrite::Held;
+}
+
+void SaveSlot::releaseExitWrite() {
+  if (state().exitWrite == ExitWrite::Held) state().exitWrite = ExitWrite::Pending;
+}
+
+void SaveSlot::skipExitWrite() {
+  state().exitWrite = ExitWrite::Skipped;
+}
+
+void SaveSlot::writeAtExit() {
+  if (state().exitWrite != ExitWrite::Pending) return;
+  try {
+    flushAll();
+  } catch (...) {
+    // Nothing sensible is left to do while the process ends.
+  }
+}
+
 void SaveSlot::flushAll() {
-  state().exitWritten = true;
+  if (state().exitWrite == ExitWrite::Held || state().exitWrite == ExitWrite::Skipped) return;
+  state().exitWrite = ExitWrite::Written;
   for (const auto& [key, store] : state().registry) {
     std::string why;
     if (store->write(why) != Store::WriteResult::Ok) {
@@ -631,15 +651,10 @@ void SaveSlot::flushAll() {
   }
 }
 
-void SaveSlot::skipExitWrite() {
-  state().skipExitWrite = true;
-}
-
 void SaveSlot::reset() {
   State& st = state();
   st.registry.clear();
-  st.skipExitWrite = false;
-  st.exitWritten = false;
+  st.exitWrite = ExitWrite::Pending;
   st.volume.reset();
   st.mute.reset();
   gameSlot() = SaveSlot();

@@ -11,11 +11,11 @@ namespace engine {
 
 // A named store whose data is one record, kept in memory for the run and written to one text file in the
 // user's storage folder. Every store opened during the run is kept in a registry and written once more at
-// exit: by flushAll() from the application's exit path, or else by a std::atexit hook (registered at the
-// first open) when the process ends through exit() or a return from main; std::_Exit and an uncaught error
-// (skipExitWrite) skip both. Writes replace the file atomically: the file on disk is always either the old
-// save or the new one. A save in a folder that takes no new file is never overwritten in place; the write
-// fails instead.
+// exit: by flushAll() from the application's exit path, or else by writeAtExit() from a std::atexit hook
+// (registered at the first open) or a lost display; whether it writes is the ExitWrite state's to say.
+// std::_Exit skips it. Writes replace the file atomically: the file on disk is always either the old save
+// or the new one. A save in a folder that takes no new file is never overwritten in place; the write fails
+// instead.
 class SaveSlot {
  public:
   enum class Status { Empty, Bound, Error };
@@ -62,10 +62,24 @@ class SaveSlot {
   static std::optional<bool> savedMute();
 
   // --- Exit ---
-  // The exit write: every registered slot, whatever its status. After it the atexit hook does nothing.
-  static void flushAll();
-  // For a quit that ends through exit() yet must not write (std::_Exit needs no call).
+  // Whether the exit write may run, one state for the run:
+  //   Pending -> Held     holdExitWrite(): a frame starts changing the record.
+  //   Held    -> Pending  releaseExitWrite(): the frame ended whole. A frame that threw never releases.
+  //   Pending -> Written  the exit write ran (flushAll() or writeAtExit()).
+  //   any     -> Skipped  skipExitWrite(): an error was reported; final until reset().
+  // flushAll() writes in Pending and Written; writeAtExit() only in Pending. Held and Skipped keep the last
+  // good save on disk whatever ends the process.
+  enum class ExitWrite { Pending, Held, Written, Skipped };
+  static ExitWrite exitWrite();
+  static void holdExitWrite();
+  static void releaseExitWrite();
   static void skipExitWrite();
+  // The exit write from the application's own exit path: every registered slot, whatever its status.
+  // Nothing while Held or Skipped.
+  static void flushAll();
+  // The exit write for an end the application does not see coming (a return from main, exit(), a lost
+  // display): flushAll() once, only while Pending. Never throws; touches nothing but the save files.
+  static void writeAtExit();
   // Forgets every opened slot and the game slot's binding, without writing (a fresh start, e.g. in tests).
   static void reset();
 

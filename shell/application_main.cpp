@@ -1,7 +1,6 @@
 #include "shell/application_main.hpp"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <optional>
@@ -11,6 +10,7 @@
 #include "engine/application.hpp"
 #include "engine/assets.hpp"
 #include "engine/game.hpp"
+#include "engine/log.hpp"
 #include "engine/random.hpp"
 #include "engine/renderer.hpp"
 #include "engine/save_slot.hpp"
@@ -25,8 +25,7 @@ std::unique_ptr<DocumentClass> ApplicationMain::root_;
 bool ApplicationMain::progressSeen_ = false;
 
 void ApplicationMain::failed(const std::string& text) {
-  // The failing step may have left the record half-changed: the last good save stays on disk.
-  engine::SaveSlot::skipExitWrite();
+  // The failing step may have left the record half-changed: the report skips the exit write.
   engine::Application::showError(text);
 }
 
@@ -72,7 +71,7 @@ void ApplicationMain::seedRandom() {
   const char* text = std::getenv(SEED_VARIABLE);
   std::optional<std::uint64_t> seed = engine::Random::parseSeed(text);
   if (!seed) {
-    if (text && *text) std::fprintf(stderr, "%s is not a number, ignoring it: %s\n", SEED_VARIABLE, text);
+    if (text && *text) engine::Log::warn("%s is not a number, ignoring it: %s", SEED_VARIABLE, text);
     seed = engine::Random::entropySeed();
   }
   engine::Random::global().seed(*seed);

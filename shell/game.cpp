@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/save_slot.hpp"
 
@@ -21,7 +22,8 @@ std::shared_ptr<Record> Game::newRecord() {
       {"dice", Value(0)},
       {"ring", Value(false)},
       {"attempts", Value(0)},
-      {"lives", Value(2)},
+      // A whole number, as the save has always held it ("i2").
+      {"lives", Value(static_cast<std::int32_t>(START_LIVES))},
       {"version", Value(VERSION)},
   });
 }

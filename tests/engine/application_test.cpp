@@ -7,7 +7,9 @@
 #include <signal.h>
 
 #include <csignal>
+#include <stdexcept>
 
+#include "engine/save_slot.hpp"
 #include "shell/application_main.hpp"
 #include "support/harness.hpp"
 
@@ -60,6 +62,29 @@ TEST(FullScreenSizeWatchTest, ASizeGrantedAFewFramesAfterTheSwitchIsTaken) {
   app.windowSize(w, height);
   EXPECT_EQ(w, 1000);
   EXPECT_EQ(height, 600);
+}
+
+// The loop's part in the exit write: a frame holds it while the record may be half-changed, a frame that
+// threw keeps it held, and the error report skips it for good.
+TEST(ApplicationExitWriteTest, FramesHoldTheExitWriteAndTheErrorReportSkipsIt) {
+  using engine::SaveSlot;
+  Harness h;
+  engine::Application& app = *ApplicationMain::application();
+  SaveSlot::ExitWrite during = SaveSlot::ExitWrite::Pending;
+  app.setFrameHandler([&](double) { during = SaveSlot::exitWrite(); });
+  ASSERT_TRUE(app.runFrame(1.0 / 60));
+  EXPECT_EQ(during, SaveSlot::ExitWrite::Held);
+  EXPECT_EQ(SaveSlot::exitWrite(), SaveSlot::ExitWrite::Pending);
+
+  app.setFrameHandler([](double) { throw std::runtime_error("a step failed"); });
+  EXPECT_THROW(app.runFrame(1.0 / 60), std::runtime_error);
+  EXPECT_EQ(SaveSlot::exitWrite(), SaveSlot::ExitWrite::Held);
+
+  engine::Application::showError("a step failed");
+  EXPECT_EQ(SaveSlot::exitWrite(), SaveSlot::ExitWrite::Skipped);
+  app.setFrameHandler([](double) {});
+  app.runFrame(1.0 / 60);
+  EXPECT_EQ(SaveSlot::exitWrite(), SaveSlot::ExitWrite::Skipped);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The X server going away under the loop: between frames (the event poll, the frame's hand-over) the
-// record is whole and the exit write runs as for a closed window; inside a frame, once a frame threw, or
-// after an error report, the save stays as it was. Each case runs in a process of its own with an X server of
-// its own.
+// record is whole and the save slots' exit write runs; inside a frame, once a frame threw, or after an error
+// report, the save stays as it was. No other exit handler runs, as they may touch the display. Each case runs
+// in a process of its own with an X server of its own.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 
 #include "engine/application.hpp"
 #include "engine/renderer.hpp"
+#include "engine/save_slot.hpp"
 #include "engine/window_attributes.hpp"
 #include "support/process.hpp"
 
@@ -25,7 +26,7 @@ struct LossCase {
   const char* name;
   // Runs the loop's work, calling `cut` (the server ends) at some point in it.
   void (*run)(engine::Application& app, const std::function<void()>& cut);
-  // Whether the exit write ran before the end.
+  // Whether the save slots' exit write ran before the end.
   bool written;
 };
 
@@ -91,31 +92,36 @@ class XvfbDisplayLossTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-    // The death test's process runs this again: it takes the file its parent named.
-    if (const char* inherited = std::getenv(MARKER_VARIABLE)) {
-      marker_ = inherited;
+    // The death test's process runs this again: it takes the folder its parent named.
+    if (const char* inherited = std::getenv(FOLDER_VARIABLE)) {
+      folder_ = inherited;
     } else {
-      marker_ = fs::temp_directory_path() / ("pobi-display-loss-" + std::to_string(getpid()));
-      setenv(MARKER_VARIABLE, marker_.c_str(), 1);
+      folder_ = fs::temp_directory_path() / ("pobi-display-loss-" + std::to_string(getpid()));
+      setenv(FOLDER_VARIABLE, folder_.c_str(), 1);
     }
     style_ = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
   }
   void TearDown() override {
     GTEST_FLAG_SET(death_test_style, style_);
-    unsetenv(MARKER_VARIABLE);
+    unsetenv(FOLDER_VARIABLE);
     std::error_code ec;
-    fs::remove(marker_, ec);
+    fs::remove_all(folder_, ec);
   }
-  static constexpr const char* MARKER_VARIABLE = "POBI_DISPLAY_LOSS_MARKER";
-  fs::path marker_;
+  static constexpr const char* FOLDER_VARIABLE = "POBI_DISPLAY_LOSS_FOLDER";
+  // The saves, and the mark an exit handler leaves.
+  fs::path folder_;
   std::string style_;
 };
 
-TEST_F(XvfbDisplayLossTest, TheExitWriteRunsOnlyWhenTheRecordIsWhole) {
+TEST_F(XvfbDisplayLossTest, TheExitWriteRunsOnlyWhenTheRecordIsWholeAndNoExitHandlerRuns) {
+  const fs::path save = folder_ / "Quenby" / "ThumpPobi.sol";
+  const fs::path handlerMark = folder_ / "handler-ran";
   for (const LossCase& c : CASES) {
     SCOPED_TRACE(c.name);
-    fs::remove(marker_);
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+    fs::create_directories(folder_);
     EXPECT_EXIT(
         {
           process::XServer x = process::startXvfb(1100 + getpid() % 400);
@@ -131,13 +137,23 @@ TEST_F(XvfbDisplayLossTest, TheExitWriteRunsOnlyWhenTheRecordIsWhole) {
           attributes.height = 180;
           attributes.context.hardware = false;
           app.createWindow(attributes);
-          app.onExit([path = marker_] { std::ofstream(path) << "written"; });
+          setenv("XDG_DATA_HOME", folder_.c_str(), 1);
+          engine::SaveSlot::reset();
+          engine::SaveSlot::setMeta("Quenby", "ThumpPobi");
+          engine::SaveSlot slot;
+          if (!slot.bind("ThumpPobi")) std::_Exit(5);
+          slot.data()->set("dice", engine::Value(12));
+          app.onExit([path = handlerMark] { std::ofstream(path) << "ran"; });
           c.run(app, [&x] { process::stopXvfb(x); });
           // Still here: the lost display went unnoticed.
           std::_Exit(4);
         },
         ::testing::ExitedWithCode(1), "display connection was lost");
-    EXPECT_EQ(fs::exists(marker_), c.written);
+    EXPECT_EQ(fs::exists(save), c.written);
+    if (c.written) {
+      EXPECT_EQ(process::readFile(save), "oy4:dicei12g");
+    }
+    EXPECT_FALSE(fs::exists(handlerMark));
   }
 }
 

@@ -118,7 +118,7 @@ TEST(DamagedManifestRunTest, OddOrDamagedManifestsStillLoadIntoTheGame) {
     if (HasFatalFailure()) return;
     const auto [code, errors] = folder.run(30);
     EXPECT_EQ(code, 255) << errors;
-    EXPECT_NE(errors.find("Error: failure injected at step "), std::string::npos) << errors;
+    EXPECT_NE(errors.find("ERROR: failure injected at step "), std::string::npos) << errors;
   }
 }
 

@@ -1,5 +1,6 @@
-// The real program against an X server that answers late, one that goes away under it, standard streams
-// closed at start, and an error box left open when the program gets a signal or is killed.
+// The real program against an X server that answers late, one that goes away under it, a window destroyed
+// by another program, standard streams closed at start, and an error box left open when the program gets a
+// signal (one it was started to ignore, too) or is killed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -23,6 +24,8 @@
 #include <vector>
 
 #include "support/process.hpp"
+// Last: Xlib's macros would rename what the headers above declare.
+#include "shell/x_window_probe.hpp"
 
 namespace fs = std::filesystem;
 
@@ -186,10 +189,11 @@ class DisplayTest : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  // Starts the program with the ending signals at their defaults, as from a terminal, and the standard
-  // streams in `closed` closed (its error output is kept unless 2 is among them).
+  // Starts the program with the ending signals at their defaults, as from a terminal, but for `ignored`
+  // (as nohup or trap '' leave it), and the standard streams in `closed` closed (its error output is kept
+  // unless 2 is among them).
   void start(const std::string& display, std::vector<std::pair<std::string, std::string>> env,
-             const std::vector<int>& closed = {}) {
+             const std::vector<int>& closed = {}, int ignored = 0) {
     env.insert(env.end(), {{"DISPLAY", display},
                            {"XDG_DATA_HOME", dir_.string()},
                            {"POBI_SCREENSHOT", (dir_ / "shot.png").string()},
@@ -205,6 +209,7 @@ class DisplayTest : public ::testing::Test {
           setenv(k.c_str(), v.c_str(), 1);
       }
       for (int signal : {SIGPIPE, SIGTERM, SIGINT, SIGHUP}) std::signal(signal, SIG_DFL);
+      if (ignored) std::signal(ignored, SIG_IGN);
       const int fd = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
       if (fd >= 0) dup2(fd, 2);
       for (int stream : closed) close(stream);
@@ -251,7 +256,7 @@ class DisplayTest : public ::testing::Test {
     std::vector<pid_t> box;
     if (!waitFor([&] {
           box = childrenOf(game_);
-          return !box.empty() && errors().find("Error: failure injected") != std::string::npos;
+          return !box.empty() && errors().find("ERROR: failure injected") != std::string::npos;
         }))
       return false;
     left_ = box.front();
@@ -373,6 +378,69 @@ TEST_F(DisplayTest, AnEndingSignalEndsTheProgramWhileTheErrorBoxIsOpenWithTheSav
     EXPECT_TRUE(errorBoxEnds()) << "the error box's process outlived the program";
     left_ = 0;
   }
+}
+
+TEST_F(DisplayTest, ASignalIgnoredAtStartStaysIgnoredWhileTheErrorBoxIsOpen) {
+  const std::string old = "oy7:slotOneoy4:diced12gg";
+  // nohup and trap '' HUP; a script's background job; trap '' TERM. Another signal then ends the program.
+  const struct Case {
+    int ignored;
+    int ending;
+  } cases[] = {{SIGHUP, SIGTERM}, {SIGINT, SIGTERM}, {SIGTERM, SIGINT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.ignored));
+    freshSaves({{"ThumpPobi.sol", old}});
+    start(x_.display, {{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}, {"POBI_FAIL_AT_STEP", "20"}},
+          {}, c.ignored);
+    ASSERT_TRUE(waitForErrorBox()) << "the error box was never opened: " << errors();
+    ASSERT_EQ(kill(game_, c.ignored), 0);
+    // A signal that ends the program does so at once (as the test above shows); this one must not.
+    int status = 0;
+    for (int waited = 0; waited < 1'000; waited += 10) {
+      ASSERT_NE(waitpid(game_, &status, WNOHANG), game_)
+          << "the ignored signal ended the program, wait status " << status;
+      sleepMs(10);
+    }
+    EXPECT_TRUE(running(left_)) << "the error box closed";
+    ASSERT_EQ(kill(game_, c.ending), 0);
+    bool ended = false;
+    for (int waited = 0; waited < 5'000 && !ended; waited += 10) {
+      ended = waitpid(game_, &status, WNOHANG) == game_;
+      if (!ended) sleepMs(10);
+    }
+    ASSERT_TRUE(ended) << "the program went on waiting for a click";
+    game_ = 0;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.ending) << "wait status " << status;
+    EXPECT_EQ(readFile(dir_ / "Quenby" / "ThumpPobi.sol"), old);
+    EXPECT_TRUE(errorBoxEnds()) << "the error box's process outlived the program";
+    left_ = 0;
+  }
+}
+
+TEST_F(DisplayTest, AWindowDestroyedByAnotherProgramEndsTheProgramAsACloseDoes) {
+#if !defined(POBI_HAVE_X11)
+  GTEST_SKIP() << "built without Xlib";
+#else
+  // As in the display loss above: the exit write turns the older slot's "d12" into "i12".
+  const fs::path legacy = dir_ / "Quenby" / "legacy.sol";
+  const fs::path game = dir_ / "Quenby" / "ThumpPobi.sol";
+  std::ofstream(legacy, std::ios::binary) << "oy7:slotOneoy4:diced12gg";
+  start(x_.display, {{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}});
+  ASSERT_TRUE(waitFor([&] { return drawn() && fs::exists(game); })) << "no frame was drawn: " << errors();
+  const XWindowProbe probe(x_.display);
+  ASSERT_TRUE(probe.connected());
+  const Window window = probe.find("Thump Pobi");
+  ASSERT_NE(window, 0u) << "the game window was not found";
+  // What xdotool windowclose does.
+  probe.destroy(window);
+  const int code = waitExit(game_);
+  game_ = 0;
+  EXPECT_EQ(code, 0) << errors();
+  EXPECT_EQ(errors(), "WARN: The window was closed by another program; Thump Pobi ends.\n");
+  EXPECT_EQ(readFile(legacy), "oy7:slotOneoy4:dicei12gg");
+  EXPECT_EQ(readFile(game), "oy7:slotOneoy4:dicei12gg");
+  EXPECT_EQ(saveFiles(), (std::vector<std::string>{"ThumpPobi.sol", "legacy.sol"}));
+#endif
 }
 
 TEST_F(DisplayTest, AKilledProgramLeavesNoErrorBoxBehind) {

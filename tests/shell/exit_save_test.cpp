@@ -263,7 +263,7 @@ TEST_F(ErrorExitTest, UncaughtErrorEndsWithMinusOneAndKeepsTheSaveAsItWas) {
   ASSERT_TRUE(status.has_value()) << "the program did not end after the error";
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
   EXPECT_EQ(WEXITSTATUS(*status), 255);
-  EXPECT_NE(errors().find("Error: failure injected at step "), std::string::npos) << errors();
+  EXPECT_NE(errors().find("ERROR: failure injected at step "), std::string::npos) << errors();
   EXPECT_EQ(readFile(game), old);
   for (const auto& entry : fs::directory_iterator(root_ / "Quenby")) EXPECT_EQ(entry.path(), game);
 }

@@ -30,6 +30,7 @@ TEST(GameRecordTest, NewRecordHasElevenKeysInSaveOrder) {
     EXPECT_TRUE(r->get(key).equalsZero()) << key;
   }
   EXPECT_EQ(r->get("lives").asInt(), 2);
+  EXPECT_EQ(r->get("lives").toFloat(), Game::START_LIVES);
   EXPECT_EQ(r->get("version").asInt(), 2);
   EXPECT_FALSE(r->has("ringGiven"));
   EXPECT_NE(Game::newRecord(), r);  // a fresh object each time

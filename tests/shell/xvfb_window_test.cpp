@@ -1,7 +1,8 @@
 // Starts the real program in a real X window (Xvfb), lets it draw the title
 // screen, and closes it the way a desktop does: SIGTERM, exit code 0. Then the
-// full-screen switch on a screen without a window manager, which never grants
-// it: what the screen shows and where clicks land.
+// full-screen switch on a screen without a window manager, where the window
+// takes the screen itself: what the screen shows, where clicks land, and the
+// window's place and size.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,6 +19,8 @@
 #include "engine/assets.hpp"
 #include "support/process.hpp"
 #include "support/x_screen.hpp"
+// Last: Xlib's macros would rename what the headers above declare.
+#include "shell/x_window_probe.hpp"
 
 namespace fs = std::filesystem;
 
@@ -258,10 +261,26 @@ class FullScreenTest : public ::testing::Test {
         << "after the switch the title is not whole, or Continue was missed";
   }
 
+#if defined(POBI_HAVE_X11)
+  // Waits, within the bound, until the window has the place and size `wanted`; `seen` is the last it had.
+  bool waitForFrame(const XWindowProbe& probe, Window window, const XWindowProbe::Rect& wanted,
+                    XWindowProbe::Rect& seen) {
+    for (int waited = 0; waited < BOUND_MS; waited += 50) {
+      if (probe.rect(window, seen) && seen == wanted) return true;
+      sleepMs(50);
+    }
+    return false;
+  }
+#endif
+
   fs::path dir_;
   process::XServer x_;
   pid_t game_ = 0;
 };
+
+std::string describe(int x, int y, int w, int h) {
+  return std::to_string(w) + "x" + std::to_string(h) + " at " + std::to_string(x) + "," + std::to_string(y);
+}
 
 TEST_F(FullScreenTest, SwitchingOnAndOffKeepsTheWholePictureAndTheClicks) {
   start({});
@@ -278,6 +297,52 @@ TEST_F(FullScreenTest, SwitchingOnAndOffKeepsTheWholePictureAndTheClicks) {
 TEST_F(FullScreenTest, StartingFullScreenShowsTheWholePictureAndTakesClicks) {
   start({"--window-fullscreen=true"});
   checkStartedFullScreen();
+}
+
+// Nobody grants SDL's full-screen request on a screen without a window manager: the window covers the
+// screen itself, and leaving full screen gives it back the place and size it had (or was asked to have).
+TEST_F(FullScreenTest, WithoutAWindowManagerTheWindowCoversTheScreenAndGetsItsFrameBack) {
+#if !defined(POBI_HAVE_X11)
+  GTEST_SKIP() << "built without Xlib";
+#else
+  const XWindowProbe::Rect screen{0, 0, 1920, 1080};
+  const struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    bool startsFullScreen;
+  } cases[] = {
+      {"switched on in the pause menu", {}, false},
+      {"started full screen", {"--window-fullscreen=true"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(c.args);
+    ASSERT_TRUE(waitForScreen(showsWholeTitle)) << "the title was never shown whole";
+    const XWindowProbe probe(x_.display);
+    ASSERT_TRUE(probe.connected());
+    const Window window = probe.find("Thump Pobi");
+    ASSERT_NE(window, 0u) << "the game window was not found";
+    // Centred on the screen at the size asked for.
+    XWindowProbe::Rect windowed{320, 180, 1280, 720}, seen;
+    if (!c.startsFullScreen) {
+      ASSERT_TRUE(probe.rect(window, windowed));
+      EXPECT_EQ(windowed.width, 1280);
+      EXPECT_EQ(windowed.height, 720);
+      switchFullScreen();
+      if (HasFatalFailure()) return;
+    }
+    EXPECT_TRUE(waitForFrame(probe, window, screen, seen))
+        << "full screen left the window " << describe(seen.x, seen.y, seen.width, seen.height);
+    switchFullScreen();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(waitForFrame(probe, window, windowed, seen))
+        << "leaving full screen left the window " << describe(seen.x, seen.y, seen.width, seen.height)
+        << ", not " << describe(windowed.x, windowed.y, windowed.width, windowed.height);
+    kill(game_, SIGTERM);
+    EXPECT_EQ(waitExit(game_), 0);
+    game_ = 0;
+  }
+#endif
 }
 
 // Drawn straight to the window through OpenGL (where the server offers it), whose rows count up from
