@@ -27,8 +27,9 @@ int onDisplayLost(Display*) {
   _exit(1);
 }
 
-// The game's window, once watched, and whether the server has said it is gone.
+// The game's window, once watched, its connection, and whether the server has said it is gone.
 unsigned long watchedWindow = 0;
+Display* watchedDisplay = nullptr;
 bool watchedWindowGone = false;
 // A window asked about that may no longer exist (another client's), and whether it did not.
 unsigned long probedWindow = 0;
@@ -177,13 +178,20 @@ void NativeWindow::endOnDisplayLoss(void (*lastWords)()) {
 
 void NativeWindow::watchForDestruction(SDL_Window* window) {
 #if defined(POBI_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+  if (watchedDisplay && watchedWindowGone) {
+    // The errors about the requests still on their way (destroying the window again) come back here.
+    installErrorHandler();
+    XSync(watchedDisplay, False);
+  }
   watchedWindowGone = false;
   watchedWindow = 0;
+  watchedDisplay = nullptr;
   Display* display = nullptr;
   Window handle = 0;
   if (!x11Window(window, display, handle)) return;
   installErrorHandler();
   watchedWindow = handle;
+  watchedDisplay = display;
 #else
   (void)window;
 #endif

@@ -34,7 +34,7 @@ class NativeWindow {
 
   // Another program may destroy the window (xdotool windowclose). From this call on, the errors the
   // window system then sends about `window` no longer end the process; destroyedFromOutside() says
-  // when it happened. Null stops watching.
+  // when it happened. Null stops watching, and must come before the connection closes (SDL_Quit).
   static void watchForDestruction(SDL_Window* window);
   static bool destroyedFromOutside();
 };
