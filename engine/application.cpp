@@ -220,12 +220,11 @@ void Application::createWindow(const WindowAttributes& a) {
   if (!r) throw std::runtime_error(std::string("Could not make a renderer: ") + SDL_GetError());
   NativeWindow::watchForDestruction(window_);
   if (a.fullscreen) {
-    // Leaving full screen gives the window the place and size it was asked to have.
-    int display = SDL_GetWindowDisplayIndex(window_);
-    SDL_Rect bounds{0, 0, w, h};
-    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) bounds = {0, 0, w, h};
-    windowedFrame_ = NativeWindow::Rect{a.x ? *a.x : bounds.x + (bounds.w - w) / 2,
-                                        a.y ? *a.y : bounds.y + (bounds.h - h) / 2, w, h};
+    // Leaving full screen gives the window the place and size it was asked to have, centred unless placed.
+    SDL_Rect screen{0, 0, w, h};
+    screenBounds(screen);
+    windowedFrame_ = NativeWindow::Rect{a.x ? *a.x : screen.x + (screen.w - w) / 2,
+                                        a.y ? *a.y : screen.y + (screen.h - h) / 2, w, h};
     coverScreenWithoutWindowManager();
   }
   SDL_RendererInfo info{};
@@ -294,13 +293,19 @@ void Application::setFullscreen(bool on) {
   sizeWatchFrames_ = SIZE_WATCH_FRAMES;
 }
 
+bool Application::screenBounds(SDL_Rect& bounds) const {
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  SDL_Rect found{};
+  if (display < 0 || SDL_GetDisplayBounds(display, &found) != 0 || found.w <= 0 || found.h <= 0) return false;
+  bounds = found;
+  return true;
+}
+
 void Application::coverScreenWithoutWindowManager() {
   // Only a window manager grants SDL's full-screen request; without one the window takes the screen itself.
-  if (NativeWindow::managed(window_)) return;
-  const int display = SDL_GetWindowDisplayIndex(window_);
-  SDL_Rect bounds{};
-  if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return;
-  NativeWindow::place(window_, {bounds.x, bounds.y, bounds.w, bounds.h});
+  SDL_Rect screen{};
+  if (NativeWindow::managed(window_) || !screenBounds(screen)) return;
+  NativeWindow::place(window_, {screen.x, screen.y, screen.w, screen.h});
 }
 
 void Application::setCursorVisible(bool visible) {

@@ -10,6 +10,7 @@
 #include "engine/native_window.hpp"
 #include "engine/window_attributes.hpp"
 
+struct SDL_Rect;
 struct SDL_Window;
 
 namespace engine {
@@ -116,6 +117,8 @@ class Application {
   int drawableHeight_ = 0;
   // Where the window was before full screen, given back on leaving it where no window manager does.
   std::optional<NativeWindow::Rect> windowedFrame_;
+  // The place and size of the screen the window is on; false (and `bounds` left alone) when unknown.
+  bool screenBounds(SDL_Rect& bounds) const;
   void coverScreenWithoutWindowManager();
   // Takes the window's real size and rebuilds the letterbox and mouse mapping on it.
   void refreshDrawableSize();

@@ -36,6 +36,11 @@ unsigned long probedWindow = 0;
 bool probeFailed = false;
 int (*otherErrorHandler)(Display*, XErrorEvent*) = nullptr;
 
+// True once the server said the window is gone: nothing more is asked of it.
+bool gone(Window handle) {
+  return handle == watchedWindow && watchedWindowGone;
+}
+
 int onError(Display* display, XErrorEvent* error) {
   if (watchedWindow != 0 && error->resourceid == watchedWindow) {
     if (error->error_code == BadWindow || error->error_code == BadDrawable) watchedWindowGone = true;
@@ -89,7 +94,7 @@ void NativeWindow::drawableSize(SDL_Window* window, int& width, int& height) {
 #if defined(POBI_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
   Display* display = nullptr;
   Window handle = 0;
-  if (x11Window(window, display, handle) && !(handle == watchedWindow && watchedWindowGone)) {
+  if (x11Window(window, display, handle) && !gone(handle)) {
     XWindowAttributes attributes;
     std::memset(&attributes, 0, sizeof attributes);
     if (XGetWindowAttributes(display, handle, &attributes) && attributes.width > 0 && attributes.height > 0) {
@@ -106,7 +111,7 @@ bool NativeWindow::frame(SDL_Window* window, Rect& rect) {
 #if defined(POBI_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
   Display* display = nullptr;
   Window handle = 0;
-  if (x11Window(window, display, handle) && !(handle == watchedWindow && watchedWindowGone)) {
+  if (x11Window(window, display, handle) && !gone(handle)) {
     XWindowAttributes attributes;
     std::memset(&attributes, 0, sizeof attributes);
     Window child = 0;
@@ -155,7 +160,7 @@ void NativeWindow::place(SDL_Window* window, const Rect& rect) {
 #if defined(POBI_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
   Display* display = nullptr;
   Window handle = 0;
-  if (x11Window(window, display, handle) && !(handle == watchedWindow && watchedWindowGone)) {
+  if (x11Window(window, display, handle) && !gone(handle)) {
     XMoveResizeWindow(display, handle, rect.x, rect.y, static_cast<unsigned>(rect.width),
                       static_cast<unsigned>(rect.height));
     XSync(display, False);
