@@ -63,7 +63,7 @@ TEST_F(SaveSlotReadTest, ASaveOfExactlyTheBoundIsReadOneByteMoreIsNot) {
     ASSERT_TRUE(slot.bind("ThumpPobi"));
     const Value note = slot.data()->get("note");
     EXPECT_EQ(note.isString() ? note.asString().size() : 0u, c.read ? c.size - 19 : 0u);
-    EXPECT_EQ(err.text().find("at most 64 MB") != std::string::npos, !c.read) << err.text();
+    EXPECT_EQ(err.text().find(gameFile().string()) != std::string::npos, !c.read) << err.text();
   }
 }
 
