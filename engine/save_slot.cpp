@@ -120,7 +120,10 @@ std::string defaultFolder() {
 std::optional<std::string> readFile(const std::string& path) {
   std::string problem;
   const auto bytes = BoundedFile::read(path, MAX_FILE_BYTES, &problem);
-  if (!problem.empty()) Log::warn("Save file %s is not a file of at most 64 MB; ignoring it", path.c_str());
+  if (!problem.empty()) {
+    Log::warn("Save file %s is not a file of at most %ju MB; ignoring it", path.c_str(),
+              MAX_FILE_BYTES >> 20);
+  }
   if (!bytes) return std::nullopt;
   return std::string(bytes->begin(), bytes->end());
 }
