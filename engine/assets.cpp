@@ -471,9 +471,8 @@ TTF_Font* Assets::font(const std::string& path, int size) {
   std::string problem;
   if (SDL_RWops* rw = BoundedFile::stream(fullPath(path), MAX_FILE_BYTES, &problem))
     f = TTF_OpenFontRW(rw, 1, size);
-  else if (!problem.empty())
-    warnOnce(problem + path);
-  if (!f) warnOnce("Font missing or unreadable: " + path);
+  // One warning per bad file, with the reason when the checks gave one.
+  if (!f) warnOnce(problem.empty() ? "Font missing or unreadable: " + path : problem + path);
   fonts_[key] = f;
   return f;
 }

@@ -1,13 +1,13 @@
 #include "engine/bounded_file.hpp"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+
+#include "engine/bounded_stream.hpp"
 
 namespace engine {
 
@@ -52,15 +52,7 @@ std::optional<std::vector<std::uint8_t>> BoundedFile::read(const std::string& pa
 
 SDL_RWops* BoundedFile::stream(const std::string& path, std::uint64_t limit, std::string* problem) {
   const int fd = open(path, limit, problem);
-  if (fd < 0) return nullptr;
-  FILE* file = ::fdopen(fd, "rb");
-  if (!file) {
-    ::close(fd);
-    return nullptr;
-  }
-  SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
-  if (!rw) std::fclose(file);
-  return rw;
+  return fd < 0 ? nullptr : BoundedStream::make(fd, limit);
 }
 
 }  // namespace engine

@@ -19,8 +19,9 @@ class BoundedFile {
   // The whole file, on the same terms. Touches nothing shared, so loader threads use it too.
   static std::optional<std::vector<std::uint8_t>> read(const std::string& path, std::uint64_t limit,
                                                        std::string* problem);
-  // A stream over the checked file, for readers that go on reading it while in use (music, fonts); null
-  // where open() gives -1. Closing the stream closes the file.
+  // A stream over the checked file (a BoundedStream), for readers that go on reading it while in use
+  // (music, fonts); null where open() gives -1. It never hands out more than `limit` bytes either.
+  // Closing the stream closes the file.
   static SDL_RWops* stream(const std::string& path, std::uint64_t limit, std::string* problem);
 };
 

@@ -21,6 +21,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/bounded_file.hpp"
 #include "engine/log.hpp"
 #include "engine/serializer.hpp"
 #include "engine/unserializer.hpp"
@@ -109,20 +110,16 @@ std::string defaultFolder() {
   return cleaned.empty() ? SaveSlot::DEFAULT_FOLDER : cleaned;
 }
 
+// Checked and read through one descriptor, so a pipe or device that takes the save's place never blocks.
 std::optional<std::string> readFile(const std::string& path) {
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (ec) return std::nullopt;
-  if (size > MAX_FILE_BYTES) {
-    Log::warn("Save file %s is too large to be a save; ignoring it", path.c_str());
-    return std::nullopt;
+  std::string problem;
+  const auto bytes = BoundedFile::read(path, MAX_FILE_BYTES, &problem);
+  if (!problem.empty()) {
+    Log::warn("Save file %s is not a file of at most %ju MB; ignoring it", path.c_str(),
+              MAX_FILE_BYTES >> 20);
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(text).str();
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
 }
 
 // mkostemp makes files only the owner can read; a new save gets the usual permissions.

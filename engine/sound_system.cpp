@@ -13,6 +13,7 @@
 
 #include "engine/assets.hpp"
 #include "engine/bounded_file.hpp"
+#include "engine/bounded_stream.hpp"
 #include "engine/log.hpp"
 
 namespace engine {
@@ -24,6 +25,9 @@ struct ChunkDeleter {
 };
 struct MusicDeleter {
   void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+};
+struct StreamCloser {
+  void operator()(SDL_RWops* stream) const { SDL_RWclose(stream); }
 };
 
 // Clamps to 0..1 (NaN counts as 0) and snaps to a fine grid, so that ten steps of
@@ -53,9 +57,15 @@ bool isMusicFile(const std::string& path) {
 
 }  // namespace
 
+// A music and the stream it reads while it plays; the music goes first.
+struct LoadedMusic {
+  std::unique_ptr<SDL_RWops, StreamCloser> stream;
+  std::unique_ptr<Mix_Music, MusicDeleter> music;
+};
+
 struct SoundSystem::Cache {
   std::unordered_map<std::string, std::unique_ptr<Mix_Chunk, ChunkDeleter>> chunks;
-  std::unordered_map<std::string, std::unique_ptr<Mix_Music, MusicDeleter>> music;
+  std::unordered_map<std::string, LoadedMusic> music;
 };
 
 SoundSystem::SoundSystem() : cache_(std::make_unique<Cache>()) {}
@@ -128,20 +138,31 @@ bool SoundSystem::loadMusic(const std::string& path) {
   if (cache_->music.contains(path)) return true;
   if (failed_.contains(path)) return false;
   failed_.insert(path);
-  // Music is streamed from the file while it plays, so the checked file is handed over open.
+  // Music is streamed from the file while it plays, so the checked file is kept open beside it.
   std::string problem;
-  SDL_RWops* rw = BoundedFile::stream(fullPath(path), Assets::MAX_MUSIC_BYTES, &problem);
-  if (!rw) {
+  LoadedMusic loaded;
+  loaded.stream.reset(BoundedFile::stream(fullPath(path), Assets::MAX_MUSIC_BYTES, &problem));
+  if (!loaded.stream) {
     warn(refusal("music", path, problem));
     return false;
   }
-  Mix_Music* music = Mix_LoadMUS_RW(rw, 1);
-  if (music == nullptr) {
+  // With a damaged end the decoder searches backwards for the last page, reading the rest again at every
+  // step back: minutes for a large file. The allowance ends that search within a fraction of a second.
+  BoundedStream::setReadingAllowance(loaded.stream.get(), MUSIC_OPEN_ALLOWANCE);
+  loaded.music.reset(Mix_LoadMUS_RW(loaded.stream.get(), 0));
+  if (BoundedStream::allowanceSpent(loaded.stream.get())) {
+    // Even if a decoder took it, one that was cut short knows the file wrong.
+    warn("Music damaged (no end found in " + std::to_string(MUSIC_OPEN_ALLOWANCE >> 20) +
+         " MB of reading), not loaded: " + path);
+    return false;
+  }
+  if (!loaded.music) {
     warn("Cannot load music \"" + path + "\": " + Mix_GetError());
     return false;
   }
+  BoundedStream::setReadingAllowance(loaded.stream.get(), BoundedStream::NO_ALLOWANCE);
   failed_.erase(path);
-  cache_->music.emplace(path, music);
+  cache_->music.emplace(path, std::move(loaded));
   return true;
 }
 
@@ -303,7 +324,7 @@ bool SoundSystem::playMusic(const std::string& path, double volume, bool looped)
   musicVolume_ = clampUnit(volume);
   musicLooped_ = looped;
   applyMusicVolume();
-  if (Mix_PlayMusic(cache_->music.at(path).get(), looped ? -1 : 1) != 0) {
+  if (Mix_PlayMusic(cache_->music.at(path).music.get(), looped ? -1 : 1) != 0) {
     warn("Cannot play music \"" + path + "\": " + Mix_GetError());
     musicPath_.clear();
     return false;
@@ -329,7 +350,7 @@ void SoundSystem::fadeInMusic(double seconds, double from, double to) {
   if (!open_ || musicPath_.empty()) return;
   setMusicVolume(from);
   if (Mix_PlayingMusic() == 0 &&
-      Mix_PlayMusic(cache_->music.at(musicPath_).get(), musicLooped_ ? -1 : 1) != 0) {
+      Mix_PlayMusic(cache_->music.at(musicPath_).music.get(), musicLooped_ ? -1 : 1) != 0) {
     return;
   }
   applyMusicVolume();

@@ -21,6 +21,8 @@ class SoundSystem {
   static constexpr int CHANNELS = 32;
   static constexpr int MAX_CHANNELS = 256;
   static constexpr double VOLUME_STEP = 0.1;
+  // The most the decoder may read while it opens a music; a music that needs more is taken as damaged.
+  static constexpr std::uint64_t MUSIC_OPEN_ALLOWANCE = std::uint64_t{64} << 20;
 
   SoundSystem();
   ~SoundSystem();

@@ -319,9 +319,18 @@ Text& Text::setVisibleChars(int count) {
 }
 
 TTF_Font* Text::fontFor(int which) const {
-  if (which == 0) return Assets::instance().font(fontPath_, size_);
-  if (fallbackFont.empty() || fallbackFont == fontPath_) return nullptr;
-  return Assets::instance().font(fallbackFont, size_);
+  // While a font cannot be opened the next one draws the text: its own, the default, the fallback.
+  Assets& assets = Assets::instance();
+  const std::string* mainPath = &fontPath_;
+  TTF_Font* main = assets.font(*mainPath, size_);
+  for (const std::string* next : {&defaultFont, &fallbackFont}) {
+    if (main || next->empty() || *next == *mainPath) continue;
+    mainPath = next;
+    main = assets.font(*mainPath, size_);
+  }
+  if (which == 0) return main;
+  if (!main || fallbackFont.empty() || fallbackFont == *mainPath) return nullptr;
+  return assets.font(fallbackFont, size_);
 }
 
 void Text::regen() {

@@ -20,7 +20,8 @@ enum class TextBorder { NONE, SHADOW, OUTLINE, OUTLINE_FAST };
 class Text : public Sprite {
  public:
   // Fonts used when none is set; paths as the asset library takes them. The
-  // fallback font supplies the glyphs the main font lacks (emoji, symbols).
+  // fallback font supplies the glyphs the main font lacks (emoji, symbols), and
+  // draws the whole text while neither the text's own nor the default font opens.
   static std::string defaultFont;
   static std::string fallbackFont;
 
@@ -78,7 +79,8 @@ class Text : public Sprite {
   int lineHeight() const { return lineSkip_; }
   // Where the text's own area starts inside the picture (the border's margin).
   Point contentOffset() const { return {static_cast<double>(padLeft_), static_cast<double>(padTop_)}; }
-  // False while the font is missing: the text keeps an estimated size but draws nothing.
+  // False while no font can be opened (its own, the default, the fallback): the text keeps an estimated
+  // size but draws nothing.
   bool hasFont() const { return fontFound_; }
   // There are no system fonts: a text that is not embedded uses the same fonts.
   bool embeddedFont() const { return embeddedFont_; }

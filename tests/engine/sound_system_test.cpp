@@ -199,6 +199,60 @@ TEST_F(SoundSystemTest, FilesThatAreNoSoundAreTriedOnceAndStaySilent) {
   }
 }
 
+// --- music with a damaged end ----------------------------------------------
+
+struct DamagedEndCase {
+  const char* name;
+  std::uint64_t tail;  // bytes after the music's last page
+  bool noise;          // noise, else zeros (a hole in the file)
+  bool loads;
+};
+
+// The decoder looks for the last page from the end backwards, reading all it has passed again at every
+// step: a long damaged end once took minutes to open. Such music is refused after a bounded search, with
+// one warning; music with a short damaged end still plays.
+TEST_F(SoundSystemTest, MusicWithALongDamagedEndIsRefusedAfterABoundedSearch) {
+  namespace fs = std::filesystem;
+  const fs::path made = fs::path(POBI_GAME_DIR) / "assets/music/bgm.ogg";
+  ASSERT_TRUE(fs::exists(made)) << "the game's music is not built: " << made;
+  const std::vector<DamagedEndCase> cases = {
+      {"a short end of zeros", 64 << 10, false, true},
+      {"a long end of zeros", std::uint64_t{16} << 20, false, false},
+      {"a long end of noise", std::uint64_t{8} << 20, true, false},
+      {"a huge end of zeros", std::uint64_t{400} << 20, false, false},
+  };
+  for (const DamagedEndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    sound_ = std::make_unique<SoundSystem>();
+    ASSERT_TRUE(sound_->init(root_.string()));
+    const char* path = "assets/music/damaged.ogg";
+    const fs::path file = root_ / path;
+    fs::copy_file(made, file, fs::copy_options::overwrite_existing);
+    const std::uint64_t good = fs::file_size(file);
+    if (c.noise) {
+      std::ofstream out(file, std::ios::binary | std::ios::app);
+      std::uint32_t seed = 12345;
+      std::vector<char> block(1 << 16);
+      for (std::uint64_t done = 0; done < c.tail; done += block.size()) {
+        for (char& b : block) b = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+      }
+    } else {
+      fs::resize_file(file, good + c.tail);
+    }
+    StderrCapture err;
+    EXPECT_EQ(sound_->preload(path), c.loads);
+    EXPECT_EQ(sound_->playMusic(path), c.loads);
+    EXPECT_EQ(sound_->musicPlaying(), c.loads);
+    EXPECT_EQ(sound_->warningCount(), c.loads ? 0 : 1);
+    if (!c.loads) {
+      EXPECT_NE(err.text().find("Music damaged"), std::string::npos) << err.text();
+    }
+    sound_.reset();
+    fs::remove(file);
+  }
+}
+
 // --- master volume and mute ------------------------------------------------
 
 TEST_F(SoundSystemTest, MasterVolumeAndMuteScaleEverythingAudible) {

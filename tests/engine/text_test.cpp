@@ -1,11 +1,18 @@
 #include "engine/text.hpp"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/texture.hpp"
+#include "support/stderr_capture.hpp"
 #include "text_test_support.hpp"
 
 namespace {
@@ -244,6 +251,9 @@ TEST_F(TextTest, SetFormatAppliesEverythingAtOnce) {
 }
 
 TEST_F(TextTest, MissingFontKeepsAPlausibleSizeAndDrawsNothing) {
+  // No font to stand in either.
+  Text::defaultFont = "/no/such/default.ttf";
+  Text::fallbackFont = "/no/such/fallback.ttf";
   Text t(0, 0, 0, "Level 3", 100);
   t.setFont("/no/such/font.ttf");
   EXPECT_FALSE(t.hasFont());
@@ -258,9 +268,69 @@ TEST_F(TextTest, MissingFontKeepsAPlausibleSizeAndDrawsNothing) {
   EXPECT_EQ(t.graphic(), nullptr);
 
   // Back to a real font, it draws again.
-  t.setFont("");
+  t.setFont(TextFixture::FONT);
   EXPECT_TRUE(t.hasFont());
   EXPECT_GT(shootText(t).litBox().w, 0);
+}
+
+struct BadFontCase {
+  const char* name;
+  std::function<void(const std::filesystem::path&)> make;
+  bool notAFile;
+};
+
+// While the default font cannot be opened, text of every kind is drawn with the fallback font, and one
+// warning names the bad file, with the reason when the file was refused unopened.
+TEST_F(TextTest, TextIsDrawnWithTheFallbackWhileTheDefaultFontCannotBeOpened) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "pobi-font-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  const std::vector<BadFontCase> cases = {
+      {"damaged",
+       [](const fs::path& f) { std::ofstream(f, std::ios::binary) << "\0\1\0\0 and then nothing"; }, false},
+      {"cut short",
+       [](const fs::path& f) {
+         std::ifstream in(TextFixture::FONT, std::ios::binary);
+         std::string head(2000, '\0');
+         in.read(head.data(), static_cast<std::streamsize>(head.size()));
+         std::ofstream(f, std::ios::binary) << head;
+       },
+       false},
+      {"missing", [](const fs::path&) {}, false},
+      {"a folder", [](const fs::path& f) { fs::create_directory(f); }, true},
+      {"a link to an endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, true},
+  };
+  for (const BadFontCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    assets = std::make_unique<engine::Assets>("", renderer.get(), nullptr);  // nothing cached, nothing warned
+    const fs::path bad = dir / "default.ttf";
+    fs::remove_all(bad);
+    c.make(bad);
+    Text::defaultFont = bad.string();
+    Text::fallbackFont = TextFixture::FONT;
+    StderrCapture err;
+    for (const auto& [words, size] :
+         {std::pair<const char*, int>{"Thump Pobi!", 96}, {"Play", 32}, {"12", 64}}) {
+      SCOPED_TRACE(words);
+      Text shown(0, 0, 0, words, size);
+      EXPECT_TRUE(shown.hasFont());
+      const auto shot = shootText(shown);
+      EXPECT_GT(shot.litBox().w, 0);
+      Text withFallback(0, 0, 0, words, size);
+      withFallback.setFont(TextFixture::FONT);
+      EXPECT_EQ(shot.px, shootText(withFallback).px) << "not drawn with the fallback font";
+    }
+    const std::string said = err.text();
+    std::size_t named = 0;
+    for (auto at = said.find(bad.string()); at != std::string::npos; at = said.find(bad.string(), at + 1))
+      ++named;
+    EXPECT_EQ(named, 1u) << said;
+    if (c.notAFile) {
+      EXPECT_NE(said.find("Not a file, not loaded: " + bad.string()), std::string::npos) << said;
+    }
+  }
+  fs::remove_all(dir);
 }
 
 TEST_F(TextTest, GlyphsMissingFromTheFontComeFromTheFallback) {
