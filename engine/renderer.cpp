@@ -523,7 +523,7 @@ void Renderer::present() {
       setClip(&d);
       for (const Command& c : changes_.drawings())
         if (c.box.overlaps(d)) execute(c);
-      area += static_cast<long>(d.x1 - d.x0) * (d.y1 - d.y0);
+      area += d.area();
     }
     setClip(nullptr);
     pixelsRedrawn_ = area;
@@ -959,12 +959,13 @@ Renderer::DrawTarget Renderer::prepareDraw(DrawBy by) {
     settleAll();
     return {};
   }
+  // SDL's queue lands first, before our own code writes the frame: the clear
+  // and the tile rows still waiting go over whatever SDL was asked to draw before them.
+  SDL_RenderFlush(renderer_);
   if (by != DrawBy::TAKING_CLEAR) settleClear();
   // Rows waiting for another frame are copied now: the loops only copy this frame's.
   if (by != DrawBy::OWN_ROWS || !tileCopier_.pendingOn(target.frame->pixels)) settleTiles();
   target.tileRowsWaiting = tileCopier_.pending();
-  // Everything queued so far lands first.
-  SDL_RenderFlush(renderer_);
   return target;
 }
 

@@ -171,10 +171,10 @@ class Renderer {
     // Tile rows wait to be copied (tileCopier_.copyRow) before they are drawn over.
     bool tileRowsWaiting = false;
   };
-  // The one step before every drawing: settles what waits as the path needs,
-  // carries out SDL's queue before our own code writes the frame, and hands
-  // out the frame cut to the clip, or leaves the drawing to SDL when our own
-  // code cannot draw (then everything waiting has landed).
+  // The one step before every drawing: carries out SDL's queue, then settles
+  // what waits as the path needs, and hands out the frame cut to the clip, or
+  // leaves the drawing to SDL when our own code cannot draw (then everything
+  // waiting has landed).
   DrawTarget prepareDraw(DrawBy by);
   // The frame our own code would draw into now and its parts cut to the clip (frame null: none).
   DrawTarget targetNow() const;

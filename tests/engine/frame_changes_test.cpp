@@ -303,4 +303,30 @@ TEST(FrameChangesTest, AChangeCuttingAnInexactDrawingTakesAllOfIt) {
   EXPECT_EQ(text(chain.changes()), "[190,190,620,260]");
 }
 
+TEST(FrameChangesTest, ALongChainOfInexactDrawingsIsDrawnWhole) {
+  const auto inexact = [](KeptDrawing& d) {
+    d.picture.id = 5;
+    d.cutsExactly = false;
+  };
+  const auto moved = [](KeptDrawing& d) { d.params.x = 1; };
+  // Each reaching only its neighbours, the last drawn where the change is, so
+  // that each round of growth takes in one more: past the rounds allowed, the
+  // frame goes whole rather than clip the rest.
+  for (const int links : {6, 12}) {
+    std::vector<Spec> before = {clearSpec()}, now = {clearSpec()};
+    for (int k = 0; k < links; ++k) {
+      const int x = 100 + (links - 1 - k) * 100;
+      before.push_back(at({x, 200, x + 110, 260}, inexact));
+      now.push_back(before.back());
+    }
+    before.push_back(at({90, 190, 110, 210}));
+    now.push_back(at({90, 190, 110, 210}, moved));
+    FrameChanges changes;
+    const bool partial = findAfter(changes, before, now);
+    EXPECT_EQ(partial, links == 6) << links << " links";
+    if (partial)
+      EXPECT_EQ(text(changes.changes()), "[90,190," + std::to_string(100 + links * 100 + 10) + ",260]");
+  }
+}
+
 }  // namespace
