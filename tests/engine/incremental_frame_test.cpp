@@ -336,7 +336,7 @@ struct Call {
   PictureId picture = SPRITE;
   int version = 0;  // LABEL: its pixels; another version is a new picture
   engine::Renderer::DrawParams params;
-  std::vector<engine::Renderer::Tile> tiles;
+  std::vector<engine::SheetTile> tiles;
 };
 using Frame = std::vector<Call>;
 
@@ -736,7 +736,7 @@ std::vector<FrameCase> frameCases() {
     // them, tiles added and taken away, over a map at a fractional place.
     const auto sparse = [](double x, int extra) {
       Call map = tileMap(-10.5, -3.25);
-      std::vector<engine::Renderer::Tile> kept;
+      std::vector<engine::SheetTile> kept;
       for (std::size_t k = 0; k < map.tiles.size(); ++k)
         if (k % 3 != 0 || static_cast<int>(k) == extra) kept.push_back(map.tiles[k]);
       map.tiles = kept;
