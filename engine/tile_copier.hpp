@@ -29,7 +29,7 @@ class TileCopier {
   // last batch is flushed, before start().
   std::vector<PlacedCopy>& copies() { return placed_; }
   // Leaves the copies waiting over rows [top, bottom) of the frame, reading
-  // the sheet's pixels, which sheet keeps (null: copied at once). With
+  // the sheet's pixels, which sheet holds (null: copied at once). With
   // clearArea, that part of the frame is cleared to clearValue first.
   void start(const Frame& frame, const void* sheetPixels, int sheetPitch,
              std::shared_ptr<const Texture> sheet, int top, int bottom, const PixelBox* clearArea,
