@@ -18,7 +18,7 @@ using engine::SheetTile;
 
 constexpr int W = 1920, H = 1080;
 
-// One drawing as the renderer keeps it; the box is given, not worked out.
+// One drawing as the renderer records it; the box is given, not worked out.
 struct Spec {
   RecordedDrawing::Kind kind = RecordedDrawing::TEXTURE;
   PixelBox box{100, 100, 150, 150};

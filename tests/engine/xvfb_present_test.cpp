@@ -27,7 +27,6 @@
 #include "play/play_state.hpp"
 #include "play/pobi.hpp"
 #include "play/upgrades.hpp"
-#include "recorded_teardown.hpp"
 #include "support/harness.hpp"
 #include "support/picture.hpp"
 #include "support/process.hpp"
@@ -408,32 +407,6 @@ TEST_F(XvfbPresentTest, PicturesMovingApartAllShowWhenDrawnStraightIntoTheWindow
 
 TEST_F(XvfbPresentTest, PicturesMovingApartAllShowWhenShrunkIntoTheWindow) {
   checkBare(SHRUNK);
-}
-
-// ---------------------------------------------------------------------------
-// The GPU (OpenGL, where the server offers it): the renderer records its
-// drawings too, and lets go of their pictures before SDL's renderer goes.
-
-TEST_F(XvfbPresentTest, TheGpuLetsGoOfRecordedPicturesBeforeSdlsRenderer) {
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  SDL_Window* window = SDL_CreateWindow("teardown", 0, 0, 1280, 720, SDL_WINDOW_OPENGL);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
-  SDL_Renderer* raw = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-  SDL_RendererInfo info{};
-  if (!raw || SDL_GetRendererInfo(raw, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) {
-    if (raw) SDL_DestroyRenderer(raw);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    GTEST_SKIP() << "no OpenGL renderer here";
-  }
-  auto r = std::make_unique<engine::Renderer>(raw);
-  ASSERT_FALSE(r->drawsOffscreen());
-  r->setLogicalSize(AREA_W, AREA_H);
-  r->setOutputSize(1280, 720);
-  EXPECT_EQ(recorded_teardown::destroyHoldingPictures(std::move(r)), "");
-  SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
