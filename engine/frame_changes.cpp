@@ -8,20 +8,20 @@ namespace engine {
 namespace {
 
 constexpr double FAR_EDGE = 1e9;
-// SDL's scaled and turned copies that one change cuts are drawn whole, which
-// may cut others: this many times, then the frame is drawn whole.
+// SDL's scaled and turned copies that a change would clip are drawn whole,
+// which may reach others: this many rounds, then the frame is drawn whole.
 constexpr int MOST_GROWTHS = 8;
 
 // Two batches of the same sheet, the same size and the same number of tiles,
 // differing at most in where their tiles are.
-bool sameBatchBut(const KeptDrawing& now, const KeptDrawing& before) {
-  if (now.kind != KeptDrawing::TILES || before.kind != KeptDrawing::TILES ||
+bool sameBatchBut(const RecordedDrawing& now, const RecordedDrawing& before) {
+  if (now.kind != RecordedDrawing::TILES || before.kind != RecordedDrawing::TILES ||
       now.tiles.count != before.tiles.count)
     return false;
-  KeptDrawing other = before;
+  RecordedDrawing other = before;
   other.tiles = now.tiles;
   other.box = now.box;
-  other.cutsExactly = now.cutsExactly;
+  other.clipsExactly = now.clipsExactly;
   return other == now;
 }
 
@@ -43,19 +43,19 @@ PixelBox FrameChanges::tileBox(const SheetTile& tile, int tileWidth, int tileHei
           edge(y + tileHeight, true) + 1};
 }
 
-KeptDrawing& FrameChanges::add(KeptDrawing::Kind kind, double shakeX, double shakeY) {
-  KeptDrawing& d = drawings().emplace_back();
+RecordedDrawing& FrameChanges::add(RecordedDrawing::Kind kind, double shakeX, double shakeY) {
+  RecordedDrawing& d = drawings().emplace_back();
   d.kind = kind;
   d.shakeX = shakeX;
   d.shakeY = shakeY;
   return d;
 }
 
-KeptDrawing::Tiles FrameChanges::keepTiles(const std::vector<SheetTile>& tiles) {
+RecordedDrawing::Tiles FrameChanges::recordTiles(const std::vector<SheetTile>& tiles) {
   std::vector<SheetTile>& list = frames_[drawing_].tiles;
-  const KeptDrawing::Tiles kept{&list, list.size(), tiles.size()};
+  const RecordedDrawing::Tiles recorded{&list, list.size(), tiles.size()};
   list.insert(list.end(), tiles.begin(), tiles.end());
-  return kept;
+  return recorded;
 }
 
 void FrameChanges::endFrame() {
@@ -97,7 +97,8 @@ void FrameChanges::addChange(const PixelBox& box, int width, int height) {
   changes_.assign(1, all);
 }
 
-void FrameChanges::addDifference(const KeptDrawing& now, const KeptDrawing& before, int width, int height) {
+void FrameChanges::addDifference(const RecordedDrawing& now, const RecordedDrawing& before, int width,
+                                 int height) {
   // The same tile batch with a few tiles changed: only those tiles.
   if (sameBatchBut(now, before)) {
     const SheetTile* a = now.tiles.begin();
@@ -115,8 +116,8 @@ void FrameChanges::addDifference(const KeptDrawing& now, const KeptDrawing& befo
 
 bool FrameChanges::find(int width, int height) {
   changes_.clear();
-  const std::vector<KeptDrawing>& now = drawings();
-  const std::vector<KeptDrawing>& before = shown();
+  const std::vector<RecordedDrawing>& now = drawings();
+  const std::vector<RecordedDrawing>& before = shown();
   // A pixel outside every changed drawing is covered by the same drawings in
   // the same order as before, so it keeps its colour.
   const std::size_t n = now.size(), m = before.size();
@@ -132,11 +133,11 @@ bool FrameChanges::find(int width, int height) {
     for (std::size_t k = head; k < m - tail; ++k) addChange(before[k].box, width, height);
   }
   // SDL's scaled and turned copies (a source reaching past the picture's edge
-  // is scaled too) are drawn whole or not at all: cut, they may sample otherwise.
+  // is scaled too) are drawn whole or not at all: clipped, they may sample otherwise.
   for (int round = 0;; ++round) {
     bool grown = false;
-    for (const KeptDrawing& d : now) {
-      if (d.cutsExactly) continue;
+    for (const RecordedDrawing& d : now) {
+      if (d.clipsExactly) continue;
       const PixelBox b = d.box.within(width, height);
       for (const PixelBox& c : changes_) {
         if (!c.holds(b) && b.overlaps(c)) {

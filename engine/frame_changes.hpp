@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/kept_drawing.hpp"
 #include "engine/pixel_box.hpp"
+#include "engine/recorded_drawing.hpp"
 #include "engine/sheet_tile.hpp"
 
 namespace engine {
@@ -24,12 +24,12 @@ class FrameChanges {
   FrameChanges& operator=(const FrameChanges&) = delete;
 
   // A drawing added to the frame being drawn.
-  KeptDrawing& add(KeptDrawing::Kind kind, double shakeX, double shakeY);
-  // Tiles kept with the frame being drawn, for a batch of its.
-  KeptDrawing::Tiles keepTiles(const std::vector<SheetTile>& tiles);
-  std::vector<KeptDrawing>& drawings() { return frames_[drawing_].drawings; }
-  const std::vector<KeptDrawing>& drawings() const { return frames_[drawing_].drawings; }
-  const std::vector<KeptDrawing>& shown() const { return frames_[1 - drawing_].drawings; }
+  RecordedDrawing& add(RecordedDrawing::Kind kind, double shakeX, double shakeY);
+  // Tiles recorded with the frame being drawn, for a batch of its.
+  RecordedDrawing::Tiles recordTiles(const std::vector<SheetTile>& tiles);
+  std::vector<RecordedDrawing>& drawings() { return frames_[drawing_].drawings; }
+  const std::vector<RecordedDrawing>& drawings() const { return frames_[drawing_].drawings; }
+  const std::vector<RecordedDrawing>& shown() const { return frames_[1 - drawing_].drawings; }
   // The frame drawn becomes the one shown, its pictures held until the next
   // is shown, so that it can be drawn again; the next starts empty.
   void endFrame();
@@ -51,11 +51,11 @@ class FrameChanges {
 
  private:
   struct Frame {
-    std::vector<KeptDrawing> drawings;
+    std::vector<RecordedDrawing> drawings;
     std::vector<SheetTile> tiles;
   };
   void addChange(const PixelBox& box, int width, int height);
-  void addDifference(const KeptDrawing& now, const KeptDrawing& before, int width, int height);
+  void addDifference(const RecordedDrawing& now, const RecordedDrawing& before, int width, int height);
 
   // Two frames that trade places, never moved: a batch's tiles point into its frame's list.
   Frame frames_[2];

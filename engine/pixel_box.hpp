@@ -18,7 +18,8 @@ struct PixelBox {
     return {std::max(x0, 0), std::max(y0, 0), std::min(x1, width), std::min(y1, height)};
   }
   bool empty() const { return x0 >= x1 || y0 >= y1; }
-  long area() const { return empty() ? 0 : static_cast<long>(x1 - x0) * (y1 - y0); }
+  // Widened before subtracting: a box may span from about -1e9 to 1e9.
+  long area() const { return empty() ? 0 : (static_cast<long>(x1) - x0) * (static_cast<long>(y1) - y0); }
   bool operator==(const PixelBox&) const = default;
 };
 

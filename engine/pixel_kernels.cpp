@@ -346,6 +346,13 @@ void PixelKernels::findVisibleRuns(const void* pixels, int pitch, int width, int
   runs.shrink_to_fit();
 }
 
+void PixelKernels::copyRow(const Uint32* in, Uint32* out, int count, bool mirrored, bool swapRedBlue) {
+  for (int x = 0; x < count; ++x) {
+    const Uint32 c = in[mirrored ? count - 1 - x : x];
+    out[x] = swapRedBlue ? (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16) : c;
+  }
+}
+
 void PixelKernels::fillRow(Uint32* out, int count, Uint32 value) {
   int i = 0;
 #if defined(__SSE2__)

@@ -42,6 +42,10 @@ class PixelKernels {
 
   // One colour over a row of the frame.
   static void fillRow(std::uint32_t* frame, int count, std::uint32_t value);
+  // A row of four-byte pixels copied, from its last pixel back when mirrored,
+  // bytes 0 and 2 (red and blue) traded when swapRedBlue.
+  static void copyRow(const std::uint32_t* in, std::uint32_t* out, int count, bool mirrored,
+                      bool swapRedBlue);
   // A see-through colour over a row of the frame, as SDL's software fill
   // blends it: each channel becomes frame x inverseAlpha / 255 rounded down,
   // plus the colour's channel already multiplied by its alpha; the spare

@@ -29,8 +29,8 @@ void TileCopier::start(const Frame& frame, const void* sheetPixels, int sheetPit
   std::fill(rowsDone_.begin() + top, rowsDone_.begin() + bottom, 0);
   sheet_ = std::move(sheet);
   pending_ = true;
-  // The sheet's pixels are sure to stay only while it is kept.
-  if (!sheet_) settle();
+  // The sheet's pixels are sure to stay only while it is held.
+  if (!sheet_) flush();
 }
 
 void TileCopier::copyRow(int y) {
@@ -53,7 +53,7 @@ void TileCopier::copyRow(int y) {
   }
 }
 
-void TileCopier::settle() {
+void TileCopier::flush() {
   if (!pending_) return;
   RowWorkers::shared().run(frame_.height, [&](int top, int end) {
     for (int y = top; y < end; ++y) copyRow(y);

@@ -25,11 +25,11 @@ class TileCopier {
     int pitch = 0, height = 0;
   };
 
-  // The batch's copies, placed and cut, in their order: filled, once the
-  // last batch is settled, before start().
+  // The batch's copies, placed and clipped, in their order: filled, once the
+  // last batch is flushed, before start().
   std::vector<PlacedCopy>& copies() { return placed_; }
   // Leaves the copies waiting over rows [top, bottom) of the frame, reading
-  // the sheet's pixels, which sheet keeps (null: copied at once). With
+  // the sheet's pixels, which sheet holds (null: copied at once). With
   // clearArea, that part of the frame is cleared to clearValue first.
   void start(const Frame& frame, const void* sheetPixels, int sheetPitch,
              std::shared_ptr<const Texture> sheet, int top, int bottom, const PixelBox* clearArea,
@@ -40,7 +40,7 @@ class TileCopier {
   // Copies frame row y if it still waits (from a job over rows, each row by one thread).
   void copyRow(int y);
   // Copies every row still waiting.
-  void settle();
+  void flush();
   // Forgets the copies still waiting and lets go of their sheet.
   void letGo();
 

@@ -217,7 +217,7 @@ void Tilemap::draw(Renderer& renderer) {
       if (v < drawIndex_) continue;
       const int frame = v - startingIndex_;
       if (frame < 0) continue;
-      Renderer::Tile tile;
+      SheetTile tile;
       if (!sheet_->placeholder) {
         const Rect source = sheet_->frameRect(frame, tileWidth_, tileHeight_);
         tile.sourceX = static_cast<int>(source.x);

@@ -108,7 +108,7 @@ class Tilemap : public Object {
   std::shared_ptr<Texture> sheet_;
   int sheetColumns_ = 1;
   int lastDrawn_ = 0;
-  std::vector<Renderer::Tile> batch_;  // kept between draws: no allocation per frame
+  std::vector<SheetTile> batch_;  // kept between draws: no allocation per frame
 };
 
 }  // namespace engine

@@ -12,29 +12,29 @@
 namespace {
 
 using engine::FrameChanges;
-using engine::KeptDrawing;
 using engine::PixelBox;
+using engine::RecordedDrawing;
 using engine::SheetTile;
 
 constexpr int W = 1920, H = 1080;
 
-// One drawing as the renderer keeps it; the box is given, not worked out.
+// One drawing as the renderer records it; the box is given, not worked out.
 struct Spec {
-  KeptDrawing::Kind kind = KeptDrawing::TEXTURE;
+  RecordedDrawing::Kind kind = RecordedDrawing::TEXTURE;
   PixelBox box{100, 100, 150, 150};
-  std::function<void(KeptDrawing&)> more;
+  std::function<void(RecordedDrawing&)> more;
   std::vector<SheetTile> tiles;
 };
 
 void add(FrameChanges& changes, const Spec& spec) {
-  KeptDrawing& d = changes.add(spec.kind, 0, 0);
-  if (spec.kind == KeptDrawing::TEXTURE) d.picture.id = 7;
-  if (spec.kind == KeptDrawing::TILES) {
+  RecordedDrawing& d = changes.add(spec.kind, 0, 0);
+  if (spec.kind == RecordedDrawing::TEXTURE) d.picture.id = 7;
+  if (spec.kind == RecordedDrawing::TILES) {
     d.picture.id = 9;
     d.tileWidth = d.tileHeight = 64;
-    d.tiles = changes.keepTiles(spec.tiles);
+    d.tiles = changes.recordTiles(spec.tiles);
   }
-  if (spec.kind == KeptDrawing::CLEAR)
+  if (spec.kind == RecordedDrawing::CLEAR)
     d.box = engine::EVERYWHERE;
   else
     d.box = spec.box;
@@ -51,10 +51,10 @@ bool findAfter(FrameChanges& changes, const std::vector<Spec>& before, const std
 }
 
 Spec clearSpec() {
-  return {KeptDrawing::CLEAR, {}, {}, {}};
+  return {RecordedDrawing::CLEAR, {}, {}, {}};
 }
-Spec at(PixelBox box, std::function<void(KeptDrawing&)> more = {}) {
-  return {KeptDrawing::TEXTURE, box, std::move(more), {}};
+Spec at(PixelBox box, std::function<void(RecordedDrawing&)> more = {}) {
+  return {RecordedDrawing::TEXTURE, box, std::move(more), {}};
 }
 
 std::string text(const std::vector<PixelBox>& boxes) {
@@ -68,8 +68,8 @@ std::string text(const std::vector<PixelBox>& boxes) {
 // Any one thing about a drawing that decides its pixels, changed while its box stays.
 struct FieldCase {
   const char* name;
-  KeptDrawing::Kind kind;
-  std::function<void(KeptDrawing&)> change;
+  RecordedDrawing::Kind kind;
+  std::function<void(RecordedDrawing&)> change;
 };
 
 void PrintTo(const FieldCase& c, std::ostream* out) {
@@ -77,7 +77,7 @@ void PrintTo(const FieldCase& c, std::ostream* out) {
 }
 
 const std::vector<FieldCase>& fieldCases() {
-  using K = KeptDrawing;
+  using K = RecordedDrawing;
   static const std::vector<FieldCase> cases = {
       {"Picture", K::TEXTURE, [](K& d) { d.picture.id = 8; }},
       {"SourceX", K::TEXTURE, [](K& d) { d.params.source.x = 1; }},
@@ -124,7 +124,7 @@ TEST_P(FrameChangesFieldTest, ADrawingDiffersInAnyOneField) {
   const std::vector<Spec> before = {clearSpec(), same, at({900, 900, 950, 950})};
   const std::vector<Spec> now = {clearSpec(), changed, at({900, 900, 950, 950})};
   const bool partial = findAfter(changes, before, now);
-  if (c.kind == KeptDrawing::CLEAR) {
+  if (c.kind == RecordedDrawing::CLEAR) {
     // The clear covers everything: the frame is drawn whole.
     EXPECT_FALSE(partial);
     return;
@@ -141,17 +141,17 @@ TEST(FrameChangesTest, TheSameFrameChangesNothing) {
   const std::vector<SheetTile> tiles = {{0, 0, 10, 10}, {64, 0, 74, 10}};
   const std::vector<Spec> frame = {clearSpec(),
                                    at({10, 10, 20, 20}),
-                                   {KeptDrawing::TILES, {0, 0, 200, 200}, {}, tiles},
-                                   {KeptDrawing::FILL, {5, 5, 50, 50}, {}, {}}};
+                                   {RecordedDrawing::TILES, {0, 0, 200, 200}, {}, tiles},
+                                   {RecordedDrawing::FILL, {5, 5, 50, 50}, {}, {}}};
   ASSERT_TRUE(findAfter(changes, frame, frame));
   EXPECT_EQ(text(changes.changes()), "");
   // Also when the batch's tiles sit elsewhere in the frame's list of tiles:
   // a batch before it (drawn nowhere) has another number of tiles.
   FrameChanges shifted;
   std::vector<Spec> before = frame, now = frame;
-  before.insert(before.begin() + 1, {KeptDrawing::TILES, {0, 0, 0, 0}, {}, {{0, 0, -500, -500}}});
+  before.insert(before.begin() + 1, {RecordedDrawing::TILES, {0, 0, 0, 0}, {}, {{0, 0, -500, -500}}});
   now.insert(now.begin() + 1,
-             {KeptDrawing::TILES, {0, 0, 0, 0}, {}, {{0, 0, -500, -500}, {0, 0, -600, -600}}});
+             {RecordedDrawing::TILES, {0, 0, 0, 0}, {}, {{0, 0, -500, -500}, {0, 0, -600, -600}}});
   ASSERT_TRUE(findAfter(shifted, before, now));
   EXPECT_EQ(text(shifted.changes()), "");
 }
@@ -162,23 +162,23 @@ TEST(FrameChangesTest, OnlyTheTilesThatChangedInABatch) {
   std::vector<SheetTile> moved = tiles;
   moved[10].sourceY = 64;
   FrameChanges changes;
-  ASSERT_TRUE(findAfter(changes, {clearSpec(), {KeptDrawing::TILES, {-1, -1, 1281, 65}, {}, tiles}},
-                        {clearSpec(), {KeptDrawing::TILES, {-1, -1, 1281, 65}, {}, moved}}));
+  ASSERT_TRUE(findAfter(changes, {clearSpec(), {RecordedDrawing::TILES, {-1, -1, 1281, 65}, {}, tiles}},
+                        {clearSpec(), {RecordedDrawing::TILES, {-1, -1, 1281, 65}, {}, moved}}));
   // The tile with a pixel to spare around it.
   EXPECT_EQ(text(changes.changes()), "[639,0,705,65]");
   // A batch with one tile more is another drawing: all of both.
   FrameChanges more;
   moved.push_back({0, 0, 1280, 0});
-  ASSERT_TRUE(findAfter(more, {clearSpec(), {KeptDrawing::TILES, {-1, -1, 1281, 65}, {}, tiles}},
-                        {clearSpec(), {KeptDrawing::TILES, {-1, -1, 1345, 65}, {}, moved}}));
+  ASSERT_TRUE(findAfter(more, {clearSpec(), {RecordedDrawing::TILES, {-1, -1, 1281, 65}, {}, tiles}},
+                        {clearSpec(), {RecordedDrawing::TILES, {-1, -1, 1345, 65}, {}, moved}}));
   EXPECT_EQ(text(more.changes()), "[0,0,1345,65]");
 }
 
 TEST(FrameChangesTest, DrawingsAddedOrTakenAwayChangeWhereTheyLie) {
   const Spec a = at({100, 100, 150, 150}),
-             b = at({800, 100, 850, 150}, [](KeptDrawing&d) { d.picture.id = 2; }),
-             c = at({100, 800, 150, 850}, [](KeptDrawing&d) { d.picture.id = 3; }),
-             z = at({1500, 900, 1550, 950}, [](KeptDrawing&d) { d.picture.id = 4; });
+             b = at({800, 100, 850, 150}, [](RecordedDrawing&d) { d.picture.id = 2; }),
+             c = at({100, 800, 150, 850}, [](RecordedDrawing&d) { d.picture.id = 3; }),
+             z = at({1500, 900, 1550, 950}, [](RecordedDrawing&d) { d.picture.id = 4; });
   // One in the middle: only it, though everything after it has moved up in the list.
   {
     FrameChanges changes;
@@ -220,7 +220,7 @@ TEST(FrameChangesTest, ChangesCloserThanTheGapMerge) {
     const int x = 150 + c.gap;
     const Spec one = at({100, 100, 150, 150}), two = at({x, 100, x + 50, 150});
     FrameChanges changes;
-    const auto moved = [](KeptDrawing& d) { d.params.x = 1; };
+    const auto moved = [](RecordedDrawing& d) { d.params.x = 1; };
     ASSERT_TRUE(
         findAfter(changes, {clearSpec(), one, two}, {clearSpec(), at(one.box, moved), at(two.box, moved)}));
     const std::string apart =
@@ -229,7 +229,7 @@ TEST(FrameChangesTest, ChangesCloserThanTheGapMerge) {
   }
   // Across the other axis too.
   FrameChanges below;
-  const auto moved = [](KeptDrawing& d) { d.params.y = 1; };
+  const auto moved = [](RecordedDrawing& d) { d.params.y = 1; };
   ASSERT_TRUE(
       findAfter(below, {clearSpec(), at({100, 100, 150, 150}), at({100, 150 + GAP, 150, 200 + GAP})},
                 {clearSpec(), at({100, 100, 150, 150}, moved), at({100, 150 + GAP, 150, 200 + GAP}, moved)}));
@@ -241,7 +241,7 @@ TEST(FrameChangesTest, ManyChangesBecomeTheOneAroundThem) {
     std::vector<Spec> frame = {clearSpec()};
     for (int k = 0; k < count; ++k)
       frame.push_back(
-          at({100 + k * 200, 100, 120 + k * 200, 120}, [=](KeptDrawing& d) { d.params.x = moved; }));
+          at({100 + k * 200, 100, 120 + k * 200, 120}, [=](RecordedDrawing& d) { d.params.x = moved; }));
     return frame;
   };
   const int most = static_cast<int>(FrameChanges::MOST_CHANGES);
@@ -262,23 +262,23 @@ TEST(FrameChangesTest, MoreThanHalfChangedIsDrawnWhole) {
   for (const Case& c : {Case{50, true}, Case{51, false}}) {
     FrameChanges changes;
     const Spec before = at({0, 0, 100, c.bottom});
-    const Spec now = at({0, 0, 100, c.bottom}, [](KeptDrawing& d) { d.params.x = 1; });
+    const Spec now = at({0, 0, 100, c.bottom}, [](RecordedDrawing& d) { d.params.x = 1; });
     EXPECT_EQ(findAfter(changes, {clearSpec(), before}, {clearSpec(), now}, 100, 100), c.partial) << c.bottom;
   }
   // Boxes past the frame count only within it.
   FrameChanges past;
   EXPECT_TRUE(findAfter(past, {clearSpec(), at({-500, -500, 100, 50})},
-                        {clearSpec(), at({-500, -500, 100, 50}, [](KeptDrawing& d) { d.params.x = 1; })}, 100,
-                        100));
+                        {clearSpec(), at({-500, -500, 100, 50}, [](RecordedDrawing& d) { d.params.x = 1; })},
+                        100, 100));
   EXPECT_EQ(text(past.changes()), "[0,0,100,50]");
 }
 
 TEST(FrameChangesTest, AChangeCuttingAnInexactDrawingTakesAllOfIt) {
-  const auto inexact = [](KeptDrawing& d) {
+  const auto inexact = [](RecordedDrawing& d) {
     d.picture.id = 5;
-    d.cutsExactly = false;
+    d.clipsExactly = false;
   };
-  const auto moved = [](KeptDrawing& d) { d.params.x = 1; };
+  const auto moved = [](RecordedDrawing& d) { d.params.x = 1; };
   // A small change over a corner of a turned copy: the copy is drawn whole,
   // and so is an exact one it now reaches only when that changed too.
   FrameChanges changes;
@@ -301,6 +301,33 @@ TEST(FrameChangesTest, AChangeCuttingAnInexactDrawingTakesAllOfIt) {
   now.push_back(at({190, 190, 210, 210}, moved));
   ASSERT_TRUE(findAfter(chain, before, now));
   EXPECT_EQ(text(chain.changes()), "[190,190,620,260]");
+}
+
+TEST(FrameChangesTest, ALongChainOfInexactDrawingsIsDrawnWhole) {
+  const auto inexact = [](RecordedDrawing& d) {
+    d.picture.id = 5;
+    d.clipsExactly = false;
+  };
+  const auto moved = [](RecordedDrawing& d) { d.params.x = 1; };
+  // Each reaching only its neighbours, the last drawn where the change is, so
+  // that each round of growth takes in one more: past the rounds allowed, the
+  // frame goes whole rather than clip the rest.
+  for (const int links : {6, 12}) {
+    std::vector<Spec> before = {clearSpec()}, now = {clearSpec()};
+    for (int k = 0; k < links; ++k) {
+      const int x = 100 + (links - 1 - k) * 100;
+      before.push_back(at({x, 200, x + 110, 260}, inexact));
+      now.push_back(before.back());
+    }
+    before.push_back(at({90, 190, 110, 210}));
+    now.push_back(at({90, 190, 110, 210}, moved));
+    FrameChanges changes;
+    const bool partial = findAfter(changes, before, now);
+    EXPECT_EQ(partial, links == 6) << links << " links";
+    if (partial) {
+      EXPECT_EQ(text(changes.changes()), "[90,190," + std::to_string(100 + links * 100 + 10) + ",260]");
+    }
+  }
 }
 
 }  // namespace

@@ -336,7 +336,7 @@ struct Call {
   PictureId picture = SPRITE;
   int version = 0;  // LABEL: its pixels; another version is a new picture
   engine::Renderer::DrawParams params;
-  std::vector<engine::Renderer::Tile> tiles;
+  std::vector<engine::SheetTile> tiles;
 };
 using Frame = std::vector<Call>;
 
@@ -736,7 +736,7 @@ std::vector<FrameCase> frameCases() {
     // them, tiles added and taken away, over a map at a fractional place.
     const auto sparse = [](double x, int extra) {
       Call map = tileMap(-10.5, -3.25);
-      std::vector<engine::Renderer::Tile> kept;
+      std::vector<engine::SheetTile> kept;
       for (std::size_t k = 0; k < map.tiles.size(); ++k)
         if (k % 3 != 0 || static_cast<int>(k) == extra) kept.push_back(map.tiles[k]);
       map.tiles = kept;
@@ -945,6 +945,144 @@ TEST_P(IncrementalRedrawTest, SizeChangesDrawTheNextFrameWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, IncrementalRedrawTest,
+                         ::testing::Values(Output::OFFSCREEN_1280, Output::DIRECT_1920),
+                         [](const auto& info) { return std::string(setupOf(info.param).name); });
+
+// ---------------------------------------------------------------------------
+// Copies that SDL samples otherwise when they are clipped: a change that
+// reaches one draws it again whole, and the frame shows what a whole frame does.
+
+std::vector<FrameCase> inexactFrameCases() {
+  using P = engine::Renderer::DrawParams;
+  std::vector<FrameCase> cases;
+  // Pictures moving over a corner of each of the copies below.
+  const auto over = [](double x, double y, int i) {
+    return draw(SPRITE, x - 30 + i * 9.5, y - 25 + i * 4.25);
+  };
+  {
+    // Sources running off the picture's right edge: SDL stretches the part that is there.
+    FrameCase c{"SourcePastTheRightEdge", {}};
+    for (int i = 0; i < 5; ++i)
+      c.frames.push_back({clearTo(0xFF000000), tileMap(),
+                          draw(SQUARE, 1000, 600,
+                               [](P& p) {
+                                 p.source = {40, 0, 100, 100};
+                               }),
+                          draw(SDL_SPRITE, 300, 600,
+                               [](P& p) {
+                                 p.source = {20, 0, 60, 50};
+                               }),
+                          draw(SPRITE, 600, 300,
+                               [](P& p) {
+                                 p.source = {30, 0, 76, 78};
+                               }),
+                          over(1000, 600, i), over(300, 600, i), over(600, 300, i)});
+    cases.push_back(std::move(c));
+  }
+  {
+    // Scaled in y alone, through SDL and through our own loops.
+    FrameCase c{"ScaledInYAlone", {}};
+    for (int i = 0; i < 5; ++i)
+      c.frames.push_back({clearTo(0xFF000000), tileMap(),
+                          draw(SDL_SPRITE, 600, 400, [](P& p) { p.scaleY = 1.75; }),
+                          draw(SPRITE, 900, 400,
+                               [](P& p) {
+                                 p.scaleY = 1.6;
+                                 p.alpha = 0.7;
+                               }),
+                          draw(SPRITE, 1200, 700, [](P& p) { p.scaleY = 1.45; }),
+                          draw(OPAQUE, 1500, 400, [](P& p) { p.scaleY = 2.3; }), over(600, 400, i),
+                          over(900, 400, i), over(1200, 700, i), over(1500, 400, i)});
+    cases.push_back(std::move(c));
+  }
+  {
+    // A picture our own loops blend, faded or tinted, so that SDL copies it,
+    // with a source reaching past its right edge, its bottom edge, or both.
+    FrameCase c{"FadedCopyPastTheEdge", {}};
+    for (int i = 0; i < 5; ++i)
+      c.frames.push_back({clearTo(0xFF000000), tileMap(),
+                          draw(SPRITE, 500, 300,
+                               [](P& p) {
+                                 p.source = {30, 0, 76, 78};
+                                 p.alpha = 0.6;
+                               }),
+                          draw(SPRITE, 800, 300,
+                               [](P& p) {
+                                 p.source = {0, 30, 76, 78};
+                                 p.tint = 0xFF80C0FF;
+                               }),
+                          draw(SPRITE, 1100, 300,
+                               [](P& p) {
+                                 p.source = {20, 20, 76, 78};
+                                 p.alpha = 0.8;
+                                 p.tint = 0xFFFFA060;
+                               }),
+                          over(500, 300, i), over(800, 300, i), over(1100, 300, i)});
+    cases.push_back(std::move(c));
+  }
+  {
+    // Twelve scaled copies in a row, each reaching only its neighbours, the
+    // last drawn at the left end where a picture moves: each round of growth
+    // takes in one more of them.
+    FrameCase c{"AChainOfInexactCopies", {}};
+    // The last frame as the one before: drawn in part, not at all.
+    for (int i : {0, 1, 2, 3, 3}) {
+      Frame f{clearTo(0xFF000000), tileMap()};
+      for (int k = 0; k < 12; ++k)
+        f.push_back(draw(SDL_SPRITE, 200 + (11 - k) * 92.0, 500, [](P& p) {
+          p.scaleX = 1.7;
+          p.scaleY = 1.3;
+        }));
+      f.push_back(draw(SPRITE, 150 + i * 3.5, 480 + i * 2.25));
+      c.frames.push_back(f);
+    }
+    cases.push_back(std::move(c));
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(InexactCases, IncrementalRendererTest,
+                         ::testing::Combine(::testing::ValuesIn(inexactFrameCases()),
+                                            ::testing::Values(Output::OFFSCREEN_1280, Output::DIRECT_1920,
+                                                              Output::LETTERBOXED_1920X1200)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  setupOf(std::get<1>(info.param)).name;
+                         });
+
+// A tile batch whose corner tile moves out past the rest, so that the batch
+// reaches further: only that tile's old and new places are drawn again.
+class IncrementalTileBatchTest : public ::testing::TestWithParam<Output> {
+ protected:
+  static Frame batch(double moveX, double moveY) {
+    Call tiles;
+    tiles.kind = Call::TILES;
+    tiles.picture = SHEET;
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 10; ++x) {
+        const bool corner = x == 9 && y == 4;
+        tiles.tiles.push_back({(x % 4) * 64, (y % 2) * 64, 200 + x * 64 + (corner ? moveX : 0),
+                               150 + y * 64 + (corner ? moveY : 0)});
+      }
+    return {clearTo(0xFF203040), tiles, draw(SPRITE, 1500, 800)};
+  }
+};
+
+TEST_P(IncrementalTileBatchTest, ATileMovingOutIsRedrawnAlone) {
+  IncrementalRendererFixture f(GetParam());
+  ASSERT_TRUE(f.ready()) << SDL_GetError();
+  engine::Renderer& r = f.incremental().renderer();
+  ASSERT_EQ(f.show(batch(0, 0)), "");
+  // Both places of the tile, with a pixel to spare around each, drawn as one.
+  const long tileAndMove = static_cast<long>(66 + 40) * (66 + 30);
+  for (const auto& move : {std::pair{40.0, 30.0}, std::pair{0.0, 0.0}}) {
+    ASSERT_EQ(f.show(batch(move.first, move.second)), "");
+    EXPECT_GT(r.pixelsRedrawn(), 0);
+    EXPECT_LE(r.pixelsRedrawn(), tileAndMove) << "moved by " << move.first << ", " << move.second;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, IncrementalTileBatchTest,
                          ::testing::Values(Output::OFFSCREEN_1280, Output::DIRECT_1920),
                          [](const auto& info) { return std::string(setupOf(info.param).name); });
 

@@ -335,4 +335,22 @@ TEST(PixelKernelsTest, TwoThirdsShrinkGivesTheSameBytesEitherWay) {
   }
 }
 
+TEST(PixelKernelsTest, CopiedRowsAreMirroredAndSwappedAsAskedAndNothingPastTheRow) {
+  const Pixels in = {0x11223344u, 0x55667788u, 0x99AABBCCu};
+  struct Case {
+    bool mirrored, swapRedBlue;
+    Pixels want;
+  };
+  for (const Case& c : {Case{false, false, {0x11223344u, 0x55667788u, 0x99AABBCCu}},
+                        Case{true, false, {0x99AABBCCu, 0x55667788u, 0x11223344u}},
+                        Case{false, true, {0x11443322u, 0x55887766u, 0x99CCBBAAu}},
+                        Case{true, true, {0x99CCBBAAu, 0x55887766u, 0x11443322u}}}) {
+    Pixels out(in.size() + 1, SENTINEL);
+    PixelKernels::copyRow(in.data(), out.data(), static_cast<int>(in.size()), c.mirrored, c.swapRedBlue);
+    EXPECT_EQ(out.back(), SENTINEL);
+    out.pop_back();
+    EXPECT_EQ(out, c.want) << "mirrored " << c.mirrored << ", swapped " << c.swapRedBlue;
+  }
+}
+
 }  // namespace

@@ -344,7 +344,7 @@ TEST_F(RendererBlendTest, MirroredCopiesLeaveThePixelsOfSdlsMirroredCopy) {
     const Draw draws[] = {
         {10.5, 20.7, {0, 0, 90, 70}, 1, 1, SDL_FLIP_HORIZONTAL},
         {10.5, 20.7, {0, 0, 90, 70}, 1, 1, SDL_FLIP_VERTICAL},
-        // Upside down, cut by each edge of the frame.
+        // Upside down, clipped by each edge of the frame.
         {-30.2, -11.6, {0, 0, 90, 70}, 1, 1, SDL_FLIP_VERTICAL},
         {W - 50.5, H - 30.5, {0, 0, 90, 70}, 1, 1, SDL_FLIP_VERTICAL},
         {-30.2, -11.6, {0, 0, 90, 70}, 1, 1, SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL},

@@ -367,7 +367,7 @@ TEST_F(TilemapPixelTest, AnyBatchOverAWaitingClearLeavesThePixelsOfSdl) {
   };
   for (const int count : {1, 3, 40, 400}) {
     SCOPED_TRACE(testing::Message() << count << " tiles");
-    std::vector<engine::Renderer::Tile> tiles;
+    std::vector<engine::SheetTile> tiles;
     for (int i = 0; i < count; ++i) {
       const engine::Rect source = sheet->frameRect(next(frames), 64, 64);
       // Some on a shared row, the rest anywhere, a few past the view's edges.

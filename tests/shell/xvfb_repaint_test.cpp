@@ -39,8 +39,6 @@ struct WindowCase {
   int width, height;
   // SDL's render driver; empty: the game's own choice.
   const char* renderer = "";
-  // The GPU keeps no drawings of its frame, only the frame as it was drawn: nothing to draw at a new size.
-  bool drawsAtNewSize = true;
 };
 void PrintTo(const WindowCase& c, std::ostream* out) {
   *out << c.name;
@@ -227,7 +225,7 @@ TEST_P(XvfbRepaintTest, TheLastFrameComesBackWholeWithoutTheFocus) {
       << "after the window was mapped again: " << gameWindow().differencesFrom(before);
   if (!game_) return;
 
-  if (c.drawsAtNewSize) {
+  {
     // Taller by 80 rows: the same scale, the picture 40 rows down between black bars.
     XResizeWindow(display_, window_, static_cast<unsigned>(c.width), static_cast<unsigned>(c.height + 80));
     XSync(display_, False);
@@ -259,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(XvfbWindows, XvfbRepaintTest,
                          ::testing::Values(WindowCase{"Shrunk", 1280, 720},
                                            WindowCase{"Straight", 1920, 1080},
                                            WindowCase{"BetweenBars", 1920, 1200},
-                                           WindowCase{"ThroughOpenGl", 1280, 720, "opengl", false}),
+                                           WindowCase{"ThroughOpenGl", 1280, 720, "opengl"}),
                          [](const ::testing::TestParamInfo<WindowCase>& info) {
                            return std::string(info.param.name);
                          });
