@@ -69,10 +69,9 @@ TEST(RealWindowRunTest, TheHeadlessRunStartsNeitherXvfbNorAProgram) {
 }
 
 TEST(RealWindowRunTest, TheRealWindowRunAndARunByHandMayStartThem) {
-  for (const std::optional<std::string> value :
-       {std::optional<std::string>("real_window"), std::optional<std::string>()}) {
-    const RunVariable run(value);
-    EXPECT_EQ(thrown([] { process::requireRealWindowRun(); }), std::nullopt) << value.value_or("unset");
+  for (const char* value : {"real_window", static_cast<const char*>(nullptr)}) {
+    const RunVariable run(value ? std::optional<std::string>(value) : std::nullopt);
+    EXPECT_EQ(thrown([] { process::requireRealWindowRun(); }), std::nullopt) << (value ? value : "unset");
   }
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <exception>
 #include <set>
 #include <string>
 #include <thread>
@@ -34,13 +35,22 @@ TEST(XvfbStartTest, ServersStartedTogetherEachTakeClientsOnADisplayOfTheirOwn) {
   if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
   constexpr int SERVERS = 6;
   std::vector<process::XServer> servers(SERVERS);
+  std::vector<std::string> errors(SERVERS);
   {
     std::vector<std::jthread> starts;
-    for (auto& server : servers) starts.emplace_back([&server] { server = process::startXvfb("64x64x24"); });
+    for (int i = 0; i < SERVERS; ++i)
+      starts.emplace_back([&server = servers[i], &error = errors[i]] {
+        try {
+          server = process::startXvfb("64x64x24");
+        } catch (const std::exception& e) {
+          error = e.what();
+        }
+      });
   }
   std::set<std::string> displays;
-  for (const auto& server : servers) {
-    EXPECT_GT(server.pid, 0) << "a server did not come up";
+  for (int i = 0; i < SERVERS; ++i) {
+    const process::XServer& server = servers[i];
+    EXPECT_GT(server.pid, 0) << "a server did not come up " << errors[i];
     if (server.pid <= 0) continue;
     EXPECT_TRUE(displays.insert(server.display).second) << "two servers on " << server.display;
     // The first client, a second once the first has gone, and a third.
