@@ -1,11 +1,16 @@
-// What ctest made of the test list: a test without a time limit can hang a run for good, and one without
-// both dummy drivers opens a window or a sound device on whatever machine runs it.
+// What ctest made of the test list: a test without a time limit can hang a run for good, one without
+// both dummy drivers opens a window or a sound device on whatever machine runs it, and one that is not
+// told its run could start Xvfb or the program among the headless tests unnoticed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "support/process.hpp"
 
 namespace {
 
@@ -55,6 +60,32 @@ TEST(TestProperties, EveryTestHasATimeLimitAndBothDummyDrivers) {
   list.clear();
   for (const auto& name : noDrivers) list += "\n  " + name;
   EXPECT_TRUE(noDrivers.empty()) << "tests without both dummy drivers:" << list;
+}
+
+// Each test is told the run it is in: real_window for the tests with that label, headless for the rest.
+TEST(TestProperties, EveryTestIsToldItsRun) {
+  const json listed = listedTests();
+  ASSERT_TRUE(listed.is_object() && listed.contains("tests")) << "ctest gave no test list";
+  const std::string variable = std::string(process::TEST_RUN_VARIABLE) + "=";
+  std::string wrong;
+  int realWindow = 0;
+  for (const json& test : listed["tests"]) {
+    const json labels = property(test, "LABELS");
+    const bool labelled =
+        labels.is_array() && std::find(labels.begin(), labels.end(), "real_window") != labels.end();
+    realWindow += labelled;
+    std::vector<std::string> runs;
+    const json environment = property(test, "ENVIRONMENT");
+    if (environment.is_array())
+      for (const json& v : environment)
+        if (v.is_string() && std::string_view(v.get_ref<const std::string&>()).starts_with(variable))
+          runs.push_back(v.get<std::string>().substr(variable.size()));
+    const std::string want = labelled ? "real_window" : "headless";
+    if (runs != std::vector<std::string>{want})
+      wrong += "\n  " + test.value("name", "") + " " + environment.dump();
+  }
+  EXPECT_GT(realWindow, 0) << "no test carries the label real_window";
+  EXPECT_TRUE(wrong.empty()) << "tests told the wrong run, or none:" << wrong;
 }
 
 }  // namespace

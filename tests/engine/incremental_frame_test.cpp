@@ -40,9 +40,13 @@ namespace {
 constexpr int AREA_W = engine::Renderer::GAME_AREA_WIDTH, AREA_H = engine::Renderer::GAME_AREA_HEIGHT;
 constexpr long WHOLE_AREA = static_cast<long>(AREA_W) * AREA_H;
 
+// Into `p`, whose memory a run reuses for every frame.
+void readGameArea(engine::Renderer& r, int width, int height, Picture& p) {
+  if (!r.readPixels(width, height, p.reshape(width, height))) p.pixels.clear();
+}
 Picture gameArea(engine::Renderer& r, int width, int height) {
-  Picture p{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0)};
-  if (!r.readPixels(width, height, p.pixels.data())) p.pixels.clear();
+  Picture p;
+  readGameArea(r, width, height, p);
   return p;
 }
 
@@ -208,13 +212,14 @@ void runScene(const GameScene& scene, const WindowSize& size, bool incremental,
   r.setIncremental(incremental);
   SDL_Window* window = SDL_GetWindowFromID(engine::Application::instance()->windowId());
   ASSERT_NE(window, nullptr);
+  Picture shown, area;
   for (int i = 0; i < scene.frames; ++i) {
     scene.input(h, i);
     h.step();
     h.game().draw();
     r.present();
-    const Picture shown = Picture::ofWindow(window);
-    const Picture area = gameArea(r, h.game().width(), h.game().height());
+    shown.readWindow(window);
+    readGameArea(r, h.game().width(), h.game().height(), area);
     ASSERT_EQ(shown.width, size.width);
     ASSERT_FALSE(area.pixels.empty());
     if (!onFrame(i, area, shown, r.pixelsRedrawn())) return;

@@ -124,7 +124,7 @@ TEST_F(XvfbDisplayLossTest, TheExitWriteRunsOnlyWhenTheRecordIsWholeAndNoExitHan
     fs::create_directories(folder_);
     EXPECT_EXIT(
         {
-          process::XServer x = process::startXvfb(1100 + getpid() % 400);
+          process::XServer x = process::startXvfb();
           if (x.pid <= 0) std::_Exit(3);
           setenv("DISPLAY", x.display.c_str(), 1);
           setenv("SDL_VIDEODRIVER", "x11", 1);

@@ -175,7 +175,7 @@ class XvfbPresentTest : public ::testing::Test {
     GTEST_SKIP() << "built without the X11 client library";
 #endif
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-    x_ = process::startXvfb(140 + getpid() % 400, "3840x1080x24");
+    x_ = process::startXvfb("3840x1080x24");
     ASSERT_GT(x_.pid, 0) << "no Xvfb came up";
     setenv("DISPLAY", x_.display.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);

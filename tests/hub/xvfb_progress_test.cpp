@@ -99,7 +99,7 @@ class XvfbProgressTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("pobi-progress-" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    server_ = process::startXvfb(500 + getpid() % 400);
+    server_ = process::startXvfb();
     ASSERT_GT(server_.pid, 0);
     display_ = server_.display;
     if (!keys_.open(display_)) GTEST_SKIP() << "the X test extension's client library is not available";

@@ -174,7 +174,7 @@ class DisplayTest : public ::testing::Test {
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
     dir_ = fs::temp_directory_path() / ("pobi-display-" + std::to_string(getpid()));
     fs::create_directories(dir_ / "Quenby");
-    x_ = process::startXvfb(300 + getpid() % 400);
+    x_ = process::startXvfb();
     ASSERT_GT(x_.pid, 0);
   }
   void TearDown() override {

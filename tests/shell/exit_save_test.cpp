@@ -51,6 +51,7 @@ class ProgramRun {
 
   // With `errorFd` the program's error output goes there instead of stderr.txt.
   void start(const std::vector<std::string>& extraEnv = {}, bool dummyVideo = true, int errorFd = -1) {
+    process::requireRealWindowRun();
     const std::string program = std::string(POBI_GAME_DIR) + "/ThumpPobi";
     ASSERT_TRUE(fs::exists(program)) << "the game program is not built: " << program;
     notify_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);

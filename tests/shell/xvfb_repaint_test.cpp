@@ -57,8 +57,7 @@ class XvfbRepaintTest : public ::testing::TestWithParam<WindowCase> {
     dir_ = fs::temp_directory_path() / ("pobi-repaint-" + std::to_string(getpid()));
     fs::create_directories(dir_ / "frame");
     x_ =
-        process::startXvfb(500 + getpid() % 400,
-                           std::to_string(SCREEN_W) + "x" + std::to_string(SCREEN_H) + "x24", dir_ / "frame");
+        process::startXvfb(std::to_string(SCREEN_W) + "x" + std::to_string(SCREEN_H) + "x24", dir_ / "frame");
     ASSERT_GT(x_.pid, 0);
     display_ = XOpenDisplay(x_.display.c_str());
     ASSERT_NE(display_, nullptr);

@@ -35,7 +35,7 @@ TEST(XvfbWindowTest, TitleScreenIsDrawnInARealWindowAndSigtermExitsZero) {
   if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
   const fs::path dir = fs::temp_directory_path() / ("pobi-xvfb-" + std::to_string(getpid()));
   fs::create_directories(dir);
-  process::XServer x = process::startXvfb(90 + getpid() % 400);
+  process::XServer x = process::startXvfb();
   ASSERT_GT(x.pid, 0);
   const std::string& display = x.display;
 
@@ -103,7 +103,7 @@ class FullScreenTest : public ::testing::Test {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
     dir_ = fs::temp_directory_path() / ("pobi-fullscreen-" + std::to_string(getpid()));
     fs::create_directories(dir_ / "frame");
-    x_ = process::startXvfb(100 + getpid() % 400, "1920x1080x24", dir_ / "frame");
+    x_ = process::startXvfb("1920x1080x24", dir_ / "frame");
     ASSERT_GT(x_.pid, 0);
   }
   void TearDown() override {

@@ -1,6 +1,7 @@
 // Writes a picture of a named screen: shot <scene> <out.png> [extra steps] [--window=WxH]
 // With --window the game runs in a window of that size and the picture is the
-// window as shown (the game area scaled and letterboxed into it).
+// window as shown (the game area scaled and letterboxed into it). shot --list
+// names the scenes, one a line, each followed by what it shows.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,16 +11,27 @@
 #include "shot/scenes.hpp"
 #include "support/harness.hpp"
 
+namespace {
+void listScenes(std::FILE* out, const char* indent) {
+  for (const auto& [name, scene] : shotScenes())
+    std::fprintf(out, "%s%-20s %s\n", indent, name.c_str(), scene.description.c_str());
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--list") {
+    listScenes(stdout, "");
+    return 0;
+  }
   if (argc < 3) {
     std::fprintf(stderr, "usage: %s <scene> <out.png> [extra steps] [--window=WxH]\nscenes:\n", argv[0]);
-    for (const auto& [name, scene] : shotScenes())
-      std::fprintf(stderr, "  %-20s %s\n", name.c_str(), scene.description.c_str());
+    listScenes(stderr, "  ");
     return 2;
   }
   const auto it = shotScenes().find(argv[1]);
   if (it == shotScenes().end()) {
-    std::fprintf(stderr, "unknown scene '%s'\n", argv[1]);
+    std::fprintf(stderr, "unknown scene '%s'; the scenes are:\n", argv[1]);
+    listScenes(stderr, "  ");
     return 2;
   }
   int extraSteps = 0, windowWidth = 0, windowHeight = 0;

@@ -2,6 +2,10 @@
 
 // Child processes for the tests that run the real program: start one, wait for its exit code within a
 // bound, start an X server, read back what it wrote.
+//
+// Starting Xvfb or the program is for the real-window tests only, which ctest runs alone (their suites
+// are listed in POBI_REAL_WINDOW_SUITES in tests/CMakeLists.txt). ctest tells every test which run it
+// belongs to through TEST_RUN_VARIABLE; a test of the ordinary run that starts either fails at once.
 
 #include <sys/types.h>
 
@@ -14,6 +18,15 @@
 namespace process {
 
 constexpr int BOUND_MS = 60'000;
+
+// "real_window" for the real-window tests and "headless" for the rest when ctest runs them; unset when
+// the test program is run by hand.
+constexpr const char* TEST_RUN_VARIABLE = "POBI_TEST_RUN";
+
+// Throws std::logic_error, naming the list to add the suite to, when this test belongs to the headless
+// run. Everything here that starts Xvfb or a program calls it; so must a test that starts the program
+// on its own.
+void requireRealWindowRun();
 
 void sleepMs(int ms);
 
@@ -42,14 +55,11 @@ struct XServer {
   std::string display;
 };
 
-// Starts Xvfb on the first display from `firstDisplay` on that nobody holds, with one screen of the given
-// size ("WxHxDepth"), and waits until it takes connections. With `frameFolder` the screen is also kept
-// there as an XWD file (Xvfb_screen0). pid stays 0 when no server came up.
-XServer startXvfb(int firstDisplay, const std::string& screen = "1280x720x24",
-                  const std::filesystem::path& frameFolder = {});
-
-// True once something listens on display `number`'s socket (a server that made its socket may not yet).
-bool displayAnswers(int number);
+// Starts Xvfb with one screen of the given size ("WxHxDepth") on a display it picks itself, so that
+// servers started together never share one, and returns once the server has said it takes clients. It
+// never resets, so a client ending does not shut out the next one for a moment. With `frameFolder` the
+// screen is also kept there as an XWD file (Xvfb_screen0). pid stays 0 when no server came up.
+XServer startXvfb(const std::string& screen = "1280x720x24", const std::filesystem::path& frameFolder = {});
 
 // Ends the server and waits for it.
 void stopXvfb(XServer& server);
