@@ -57,7 +57,7 @@ class DamagedMusicRunTest : public ::testing::Test {
       ++damaged_;
     }
     ASSERT_GT(damaged_, 0);
-    x_ = process::startXvfb(600 + getpid() % 300);
+    x_ = process::startXvfb();
     ASSERT_GT(x_.pid, 0);
     display_ = XOpenDisplay(x_.display.c_str());
     ASSERT_NE(display_, nullptr);
