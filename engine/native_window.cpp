@@ -70,6 +70,12 @@ bool x11Window(SDL_Window* window, Display*& display, Window& handle) {
   return true;
 }
 
+// The window's attributes, while it has a size.
+bool sizedAttributes(Display* display, Window handle, XWindowAttributes& attributes) {
+  std::memset(&attributes, 0, sizeof attributes);
+  return XGetWindowAttributes(display, handle, &attributes) && attributes.width > 0 && attributes.height > 0;
+}
+
 // The window a window property names, or 0.
 Window windowProperty(Display* display, Window owner, Atom property) {
   Atom type = None;
@@ -96,8 +102,7 @@ void NativeWindow::drawableSize(SDL_Window* window, int& width, int& height) {
   Window handle = 0;
   if (x11Window(window, display, handle) && !gone(handle)) {
     XWindowAttributes attributes;
-    std::memset(&attributes, 0, sizeof attributes);
-    if (XGetWindowAttributes(display, handle, &attributes) && attributes.width > 0 && attributes.height > 0) {
+    if (sizedAttributes(display, handle, attributes)) {
       width = attributes.width;
       height = attributes.height;
       return;
@@ -113,10 +118,9 @@ bool NativeWindow::frame(SDL_Window* window, Rect& rect) {
   Window handle = 0;
   if (x11Window(window, display, handle) && !gone(handle)) {
     XWindowAttributes attributes;
-    std::memset(&attributes, 0, sizeof attributes);
     Window child = 0;
     int x = 0, y = 0;
-    if (XGetWindowAttributes(display, handle, &attributes) && attributes.width > 0 && attributes.height > 0 &&
+    if (sizedAttributes(display, handle, attributes) &&
         XTranslateCoordinates(display, handle, attributes.root, 0, 0, &x, &y, &child)) {
       rect = {x, y, attributes.width, attributes.height};
       return true;

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/assets.hpp"
+#include "shell/x_window_probe.hpp"
 #include "support/harness.hpp"
 #include "support/process.hpp"
 
@@ -77,21 +78,7 @@ class DamagedMusicRunTest : public ::testing::Test {
   fs::path game() const { return dir_ / "game"; }
 
   // The game's window among the screen's top windows, or 0.
-  Window findGame() const {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return 0;
-    for (unsigned k = 0; k < count && !found; ++k) {
-      char* name = nullptr;
-      if (XFetchName(display_, children[k], &name) && name) {
-        if (std::string(name) == "Thump Pobi") found = children[k];
-        XFree(name);
-      }
-    }
-    if (children) XFree(children);
-    return found;
-  }
+  Window findGame() const { return findWindowTitled(display_, "Thump Pobi"); }
 
   // What a desktop sends when the window's close button is pressed.
   void requestClose(Window window) {

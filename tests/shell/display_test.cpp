@@ -263,6 +263,15 @@ class DisplayTest : public ::testing::Test {
     return true;
   }
 
+  // Waits up to `ms` for the program to end; its wait status goes to `status`.
+  bool endsWithin(int ms, int& status) const {
+    for (int waited = 0; waited < ms; waited += 10) {
+      if (waitpid(game_, &status, WNOHANG) == game_) return true;
+      sleepMs(10);
+    }
+    return false;
+  }
+
   // Waits within the bound for the error box's process to end.
   bool errorBoxEnds() const {
     for (int waited = 0; waited < BOUND_MS; waited += 20) {
@@ -365,12 +374,7 @@ TEST_F(DisplayTest, AnEndingSignalEndsTheProgramWhileTheErrorBoxIsOpenWithTheSav
     ASSERT_EQ(kill(game_, signal), 0);
     // At once: nobody is there to click the box.
     int status = 0;
-    bool ended = false;
-    for (int waited = 0; waited < 5'000 && !ended; waited += 10) {
-      ended = waitpid(game_, &status, WNOHANG) == game_;
-      if (!ended) sleepMs(10);
-    }
-    ASSERT_TRUE(ended) << "the program went on waiting for a click";
+    ASSERT_TRUE(endsWithin(5'000, status)) << "the program went on waiting for a click";
     game_ = 0;
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "wait status " << status;
     EXPECT_EQ(readFile(dir_ / "Quenby" / "ThumpPobi.sol"), old);
@@ -403,12 +407,7 @@ TEST_F(DisplayTest, ASignalIgnoredAtStartStaysIgnoredWhileTheErrorBoxIsOpen) {
     }
     EXPECT_TRUE(running(left_)) << "the error box closed";
     ASSERT_EQ(kill(game_, c.ending), 0);
-    bool ended = false;
-    for (int waited = 0; waited < 5'000 && !ended; waited += 10) {
-      ended = waitpid(game_, &status, WNOHANG) == game_;
-      if (!ended) sleepMs(10);
-    }
-    ASSERT_TRUE(ended) << "the program went on waiting for a click";
+    ASSERT_TRUE(endsWithin(5'000, status)) << "the program went on waiting for a click";
     game_ = 0;
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.ending) << "wait status " << status;
     EXPECT_EQ(readFile(dir_ / "Quenby" / "ThumpPobi.sol"), old);

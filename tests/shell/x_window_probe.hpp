@@ -9,6 +9,25 @@
 
 #include <string>
 
+// A window titled `title` among the root's children, and theirs down to `depth` levels, or 0.
+inline Window findWindowTitled(Display* display, const std::string& title, int depth = 1, Window parent = 0) {
+  if (!parent) parent = DefaultRootWindow(display);
+  Window root = 0, up = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) && name) {
+      if (title == name) found = children[i];
+      XFree(name);
+    }
+    if (!found && depth > 1) found = findWindowTitled(display, title, depth - 1, children[i]);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
 class XWindowProbe {
  public:
   struct Rect {
@@ -33,9 +52,7 @@ class XWindowProbe {
   bool connected() const { return display_ != nullptr; }
 
   // A window titled `title` among the root's children and theirs (a window manager's frames), or 0.
-  Window find(const std::string& title) const {
-    return display_ ? findUnder(DefaultRootWindow(display_), title, 2) : 0;
-  }
+  Window find(const std::string& title) const { return display_ ? findWindowTitled(display_, title, 2) : 0; }
 
   // The window's place on the screen and its size; false when it is gone.
   bool rect(Window window, Rect& out) const {
@@ -56,23 +73,6 @@ class XWindowProbe {
   }
 
  private:
-  Window findUnder(Window parent, const std::string& title, int depth) const {
-    Window root = 0, up = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display_, parent, &root, &up, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-      char* name = nullptr;
-      if (XFetchName(display_, children[i], &name) && name) {
-        if (title == name) found = children[i];
-        XFree(name);
-      }
-      if (!found && depth > 1) found = findUnder(children[i], title, depth - 1);
-    }
-    if (children) XFree(children);
-    return found;
-  }
-
   Display* display_;
   int (*previous_)(Display*, XErrorEvent*) = nullptr;
 };

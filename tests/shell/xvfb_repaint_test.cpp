@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/x_window_probe.hpp"
 #include "support/picture.hpp"
 #include "support/process.hpp"
 #include "support/x_screen.hpp"
@@ -85,21 +86,7 @@ class XvfbRepaintTest : public ::testing::TestWithParam<WindowCase> {
   }
 
   // The game's window among the screen's top windows, or 0.
-  Window findGame() const {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return 0;
-    for (unsigned k = 0; k < count && !found; ++k) {
-      char* name = nullptr;
-      if (XFetchName(display_, children[k], &name) && name) {
-        if (std::string(name) == "Thump Pobi") found = children[k];
-        XFree(name);
-      }
-    }
-    if (children) XFree(children);
-    return found;
-  }
+  Window findGame() const { return findWindowTitled(display_, "Thump Pobi"); }
 
   // What the screen shows where the game's window is now, as 0xRRGGBB (empty when it is not mapped).
   Picture gameWindow() const {
